@@ -1,0 +1,125 @@
+#include "about_form.hpp"
+
+#include <array>
+#include <stdexcept>
+#include <string>
+
+#include "app.hpp"
+#include "tarvix_version.h"
+
+namespace tarvix {
+namespace {
+
+constexpr const char* kSysInfoKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
+constexpr const char* kSysInfoValue = "PATH";
+constexpr const char* kSysInfoLocationKey = "SOFTWARE\\Microsoft\\Shared Tools Location";
+constexpr const char* kSysInfoLocationValue = "MSINFO";
+constexpr const char* kSysInfoFile = "\\MSINFO32.EXE";
+constexpr std::size_t kValueBuffer = 1024;
+
+// Closes an opened key however the lookup ends.
+class KeyCloser {
+public:
+    KeyCloser(Platform& p, RegKey k) : p_(p), k_(k) {}
+    ~KeyCloser() { p_.regCloseKey(k_); }
+    KeyCloser(const KeyCloser&) = delete;
+    KeyCloser& operator=(const KeyCloser&) = delete;
+
+private:
+    Platform& p_;
+    RegKey k_;
+};
+
+// The number of the bytes, least significant first, in decimal digits.
+std::string dwordText(const std::string& bytes) {
+    std::uint64_t v = 0;
+    for (std::size_t i = bytes.size(); i-- > 0;) v = (v << 8) | static_cast<unsigned char>(bytes[i]);
+    return std::to_string(v & 0xFFFFFFFFu);
+}
+
+}  // namespace
+
+AboutForm::AboutForm(App& app)
+    : Form(app, aboutWindow()),
+      cmdOK(control("cmdOK")),
+      picIcon(control("picIcon")),
+      cmdSysInfo(control("cmdSysInfo")),
+      lblVersion(control("lblVersion")),
+      Label1(control("Label1")),
+      Label2(control("Label2")),
+      Frame1(control("Frame1")),
+      Label4(control("Label4", 3)),
+      Label5(control("Label5", 0)),
+      lblEMail(control("lblEMail")),
+      lblWebSite(control("lblWebSite")),
+      Line1(control("Line1", 1)) {
+    cmdOK.onClick = [this] { app_.unload(WindowId::About); };
+    cmdSysInfo.onClick = [this] { StartSysInfo(); };
+    lblWebSite.onClick = [this] { open(TARVIX_HOME_PAGE); };
+    lblEMail.onClick = [this] { open("mailto:" TARVIX_SUPPORT_MAIL "?subject=" TARVIX_TITLE); };
+    lblWebSite.onMouseMove = [this] { lblWebSite.setUnderline(true); };
+    lblEMail.onMouseMove = [this] { lblEMail.setUnderline(true); };
+}
+
+void AboutForm::load() {
+    setCaption("Info zu " TARVIX_TITLE);
+    lblVersion.setText("Version " + std::to_string(TARVIX_VERSION_MAJOR) + "." +
+                       std::to_string(TARVIX_VERSION_MINOR) + "." + std::to_string(TARVIX_VERSION_REVISION));
+}
+
+void AboutForm::surfaceMouseMove() {
+    lblEMail.setUnderline(false);
+    lblWebSite.setUnderline(false);
+}
+
+void AboutForm::open(const std::string& document) {
+    app_.platform().shellExecute(WindowId::About, "open", document, nullptr, "C:\\", kSwShow);
+}
+
+void AboutForm::StartSysInfo() {
+    try {
+        std::string path;
+        if (!GetKeyValue(kHkeyLocalMachine, kSysInfoKey, kSysInfoValue, path)) {
+            if (!GetKeyValue(kHkeyLocalMachine, kSysInfoLocationKey, kSysInfoLocationValue, path))
+                throw std::runtime_error("no location");
+            if (!app_.platform().fileExists(path + kSysInfoFile)) throw std::runtime_error("no file");
+            path += kSysInfoFile;
+        }
+        if (!app_.platform().startProcess(path, WindowState::NormalFocus)) throw std::runtime_error("no start");
+        return;
+    } catch (const std::exception&) {
+    }
+    app_.messageBox("Systeminformationen sind momentan nicht verfügbar");
+}
+
+bool AboutForm::GetKeyValue(std::uint32_t KeyRoot, const std::string& KeyName, const std::string& SubKeyRef,
+                            std::string& KeyVal) {
+    Platform& p = app_.platform();
+    RegKey hKey = 0;
+    // Read access is all a lookup needs; asking for more fails on every standard account.
+    if (p.regOpenKeyEx(KeyRoot, KeyName, 0, kKeyRead, hKey) != kErrorSuccess) {
+        KeyVal.clear();
+        return false;
+    }
+    KeyCloser closer(p, hKey);
+
+    std::array<std::uint8_t, kValueBuffer> buffer{};
+    std::uint32_t length = kValueBuffer;
+    std::uint32_t type = 0;
+    if (p.regQueryValueEx(hKey, SubKeyRef, type, buffer.data(), length) != kErrorSuccess) {
+        KeyVal.clear();
+        return false;
+    }
+    if (length == 0) throw std::runtime_error("registry value without data");
+    length = std::min<std::uint32_t>(length, kValueBuffer);
+    // Only the one trailing zero byte goes, for every type.
+    const std::size_t n = buffer[length - 1] == 0 ? length - 1 : length;
+    const std::string text(reinterpret_cast<const char*>(buffer.data()), n);
+    if (type == kRegSz)
+        KeyVal = text;
+    else if (type == kRegDword)
+        KeyVal = dwordText(text);
+    return true;
+}
+
+}  // namespace tarvix

@@ -1,0 +1,35 @@
+// The About window: product and version, the maker's links with their hover
+// underline, and the launcher of the system information tool.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "form.hpp"
+
+namespace tarvix {
+
+class AboutForm : public Form {
+public:
+    explicit AboutForm(App& app);
+
+    Control &cmdOK, &picIcon, &cmdSysInfo, &lblVersion, &Label1, &Label2, &Frame1, &Label4, &Label5;
+    Control &lblEMail, &lblWebSite, &Line1;
+
+    void load() override;
+    void surfaceMouseMove() override;
+
+    // Finds the system information tool through the registry and starts it, or
+    // tells the user that it is not available. Never throws.
+    void StartSysInfo();
+    // Reads one registry value as text. False, with KeyVal emptied, when the key
+    // cannot be opened or the value not read; throws for zero-length data. The
+    // key is closed on every path.
+    bool GetKeyValue(std::uint32_t KeyRoot, const std::string& KeyName, const std::string& SubKeyRef,
+                     std::string& KeyVal);
+
+private:
+    void open(const std::string& document);
+};
+
+}  // namespace tarvix

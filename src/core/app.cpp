@@ -1,0 +1,152 @@
+#include "app.hpp"
+
+#include "power.hpp"
+#include "tarvix_version.h"
+
+namespace tarvix {
+
+App::App(Platform& platform) : platform_(platform) {}
+App::~App() = default;
+
+Form* App::form(WindowId id) { return forms_[index(id)].get(); }
+StartForm* App::start() { return static_cast<StartForm*>(form(WindowId::Start)); }
+MainForm* App::main() { return static_cast<MainForm*>(form(WindowId::Main)); }
+AboutForm* App::about() { return static_cast<AboutForm*>(form(WindowId::About)); }
+
+template <class Handler>
+void App::dispatch(WindowId id, Handler&& handler) {
+    Form* f = form(id);
+    if (!f || ended_) return;
+    ++depth_;
+    try {
+        handler(*f);
+    } catch (...) {
+        --depth_;
+        throw;
+    }
+    if (--depth_ > 0) return;
+    unloaded_.clear();
+    if (started_ && !loaded(WindowId::Start) && !loaded(WindowId::Main) && !loaded(WindowId::About)) ended_ = true;
+}
+
+void App::startUp() {
+    if (started_) return;
+    started_ = true;
+    load(WindowId::Start, std::make_unique<StartForm>(*this));
+}
+
+void App::load(WindowId id, std::unique_ptr<Form> f) {
+    Form& loadedForm = *f;
+    forms_[index(id)] = std::move(f);
+    ++generation_[index(id)];
+    loadedForm.load();
+}
+
+void App::showMain() {
+    if (loaded(WindowId::Main)) {
+        ++front_[index(WindowId::Main)];
+        return;
+    }
+    load(WindowId::Main, std::make_unique<MainForm>(*this));
+}
+
+void App::showAbout() {
+    if (loaded(WindowId::About)) {
+        ++front_[index(WindowId::About)];
+        return;
+    }
+    load(WindowId::About, std::make_unique<AboutForm>(*this));
+}
+
+void App::unload(WindowId id) {
+    auto& slot = forms_[index(id)];
+    if (slot) unloaded_.push_back(std::move(slot));
+}
+
+void App::powerAction(const std::string& mode) {
+    if (performPowerAction(platform_, mode) == PowerOutcome::NotStarted)
+        messageBox("Die Aktion „" + mode + "“ konnte nicht gestartet werden.");
+    unload(WindowId::Main);
+    unload(WindowId::About);
+}
+
+void App::messageBox(const std::string& text) { platform_.messageBox(TARVIX_TITLE, text); }
+
+std::string App::generalDate(const LocalDateTime& t) {
+    if (t.hour == 0 && t.minute == 0 && t.second == 0) return platform_.shortDate(t);
+    return platform_.shortDate(t) + " " + platform_.longTime(t);
+}
+
+// --- events ---
+
+void App::timer(WindowId id, std::size_t row) {
+    dispatch(id, [row](Form& f) {
+        Control& c = f.control(row);
+        // A tick that was already queued when its timer was stopped is dropped.
+        if (c.kind() == Kind::Timer && c.enabled() && c.onTimer) c.onTimer();
+    });
+}
+
+void App::click(WindowId id, std::size_t row) {
+    dispatch(id, [row](Form& f) {
+        Control& c = f.control(row);
+        if (!c.enabled()) return;
+        if (c.kind() == Kind::OptionButton) {
+            // One group per container: selecting one clears the others.
+            for (std::size_t i = 0; i < f.controlCount(); ++i) {
+                Control& o = f.control(i);
+                if (o.kind() == Kind::OptionButton && o.spec().container == c.spec().container)
+                    o.setSelected(&o == &c);
+            }
+        }
+        c.press();
+    });
+}
+
+void App::edited(WindowId id, std::size_t row, std::string text) {
+    dispatch(id, [row, &text](Form& f) {
+        Control& c = f.control(row);
+        if (c.kind() == Kind::TextBox && c.enabled()) c.edited(std::move(text));
+    });
+}
+
+std::int16_t App::keyPress(WindowId id, std::size_t row, std::int16_t code) {
+    dispatch(id, [row, &code](Form& f) {
+        Control& c = f.control(row);
+        if (c.onKeyPress) c.onKeyPress(code);
+    });
+    return code;
+}
+
+void App::scrolled(WindowId id, std::size_t row, int delta) {
+    dispatch(id, [row, delta](Form& f) {
+        Control& c = f.control(row);
+        if (c.kind() == Kind::Spinner && c.enabled()) c.step(delta);
+    });
+}
+
+void App::listSelected(WindowId id, std::size_t row, int listIndex) {
+    dispatch(id, [row, listIndex](Form& f) {
+        Control& c = f.control(row);
+        if (c.kind() == Kind::ComboBox && c.enabled()) c.setListIndex(listIndex);
+    });
+}
+
+void App::mouseMove(WindowId id, std::optional<std::size_t> row) {
+    dispatch(id, [row](Form& f) {
+        if (!row) {
+            f.surfaceMouseMove();
+            return;
+        }
+        Control& c = f.control(*row);
+        if (c.onMouseMove) c.onMouseMove();
+    });
+}
+
+void App::closeRequested(WindowId id) {
+    // The splash window reacts to no input.
+    if (id == WindowId::Start) return;
+    dispatch(id, [this, id](Form&) { unload(id); });
+}
+
+}  // namespace tarvix

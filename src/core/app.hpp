@@ -1,0 +1,91 @@
+// The life of the program: which windows are loaded, the events the shells
+// forward, and the end rule. After every event handler has returned, windows
+// unloaded meanwhile are destroyed, and when no window is loaded the program
+// ends. A shell creates and destroys its real windows to match and leaves its
+// event loop when ended() says so.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "about_form.hpp"
+#include "datetime.hpp"
+#include "form.hpp"
+#include "main_form.hpp"
+#include "platform.hpp"
+
+namespace tarvix {
+
+class App {
+public:
+    explicit App(Platform& platform);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    Platform& platform() { return platform_; }
+
+    // Loads the splash window; its timer starts with it.
+    void startUp();
+
+    // The loaded window, or nullptr.
+    Form* form(WindowId id);
+    StartForm* start();
+    MainForm* main();
+    AboutForm* about();
+    bool loaded(WindowId id) const { return forms_[index(id)] != nullptr; }
+    // Moves on each time the window is loaded afresh.
+    unsigned generation(WindowId id) const { return generation_[index(id)]; }
+    // Moves on each time a loaded window is asked to come to the front.
+    unsigned frontRequests(WindowId id) const { return front_[index(id)]; }
+    // A handler is running (a message box may be open inside it).
+    bool busy() const { return depth_ > 0; }
+    bool ended() const { return ended_; }
+
+    // --- events from the shells; a row is the control's row in its layout table ---
+    void timer(WindowId id, std::size_t row);
+    void click(WindowId id, std::size_t row);  // also selects an option button
+    void edited(WindowId id, std::size_t row, std::string text);
+    // Returns the character code to use, 0 to discard the character.
+    std::int16_t keyPress(WindowId id, std::size_t row, std::int16_t code);
+    void scrolled(WindowId id, std::size_t row, int delta);  // +1: the upper arrow
+    void listSelected(WindowId id, std::size_t row, int index);
+    // The pointer moved over a control, or (nullopt) over the window's own surface.
+    void mouseMove(WindowId id, std::optional<std::size_t> row);
+    // The user closes the window; nothing intercepts it.
+    void closeRequested(WindowId id);
+
+    // --- used by the windows' handlers ---
+    void showMain();
+    void showAbout();
+    void unload(WindowId id);
+    // Hands the mode to the power action, then unloads the main and About windows.
+    void powerAction(const std::string& mode);
+    void messageBox(const std::string& text);
+    // The locale's general date-time form: short date, a blank, long time; the
+    // date alone at midnight.
+    std::string generalDate(const LocalDateTime& t);
+
+private:
+    static std::size_t index(WindowId id) { return static_cast<std::size_t>(id); }
+    template <class Handler>
+    void dispatch(WindowId id, Handler&& handler);
+    void load(WindowId id, std::unique_ptr<Form> form);
+
+    Platform& platform_;
+    std::array<std::unique_ptr<Form>, 3> forms_;
+    std::array<unsigned, 3> generation_{};
+    std::array<unsigned, 3> front_{};
+    // Unloaded while a handler still ran; destroyed once it has returned.
+    std::vector<std::unique_ptr<Form>> unloaded_;
+    int depth_ = 0;
+    bool started_ = false;
+    bool ended_ = false;
+};
+
+}  // namespace tarvix

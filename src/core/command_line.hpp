@@ -1,0 +1,18 @@
+// Making a command line from the registry safe to hand to CreateProcess: an
+// unquoted path with blanks would otherwise let a shorter prefix of it run
+// ("C:\Program.exe" for "C:\Program Files\...").
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace tarvix {
+
+// Already quoted, or without blanks: unchanged. Otherwise the longest prefix that
+// ends before a blank (or the whole text) and names an existing file is quoted
+// and the rest kept as its arguments. Nothing names a file: nullopt, start nothing.
+std::optional<std::string> quoteProgramPath(const std::string& commandLine,
+                                            const std::function<bool(const std::string&)>& isFile);
+
+}  // namespace tarvix

@@ -1,0 +1,88 @@
+#include "control.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace tarvix {
+
+namespace {
+const std::string kEmpty;
+}
+
+Control::Control(const ControlSpec& spec)
+    : spec_(&spec),
+      text_(spec.caption),
+      enabled_(spec.enabled),
+      hasForeColor_(spec.foreColor.has_value()),
+      foreColor_(spec.foreColor.value_or(0)),
+      selected_(spec.selected),
+      interval_(spec.interval) {
+    if (spec.kind == Kind::Timer && enabled_) armCount_ = 1;
+}
+
+const std::string& Control::text() const {
+    if (spec_->kind != Kind::ComboBox) return text_;
+    return listIndex_ < 0 ? kEmpty : text_;
+}
+
+void Control::setText(std::string text) {
+    if (spec_->kind == Kind::ComboBox) {
+        for (std::size_t i = 0; i < spec_->items.size(); ++i)
+            if (spec_->items[i] == text) setListIndex(static_cast<int>(i));
+        return;
+    }
+    if (text == text_) return;
+    text_ = std::move(text);
+    if (spec_->kind == Kind::TextBox && onChange) onChange();
+}
+
+void Control::edited(std::string text) {
+    if (text == text_) return;
+    text_ = std::move(text);
+    if (onChange) onChange();
+}
+
+void Control::setEnabled(bool on) {
+    if (spec_->kind == Kind::Timer && on && !enabled_) ++armCount_;
+    enabled_ = on;
+}
+
+void Control::setForeColor(Color c) {
+    foreColor_ = c;
+    hasForeColor_ = true;
+}
+
+void Control::setValue(int v) {
+    const int lo = std::min(spec_->min, spec_->max);
+    const int hi = std::max(spec_->min, spec_->max);
+    if (v < lo || v > hi) throw std::out_of_range("spinner value out of range");
+    if (v == value_) return;
+    value_ = v;
+    if (onChange) onChange();
+}
+
+void Control::step(int delta) {
+    const int lo = std::min(spec_->min, spec_->max);
+    const int hi = std::max(spec_->min, spec_->max);
+    // The upper arrow moves towards min; here min is the larger number.
+    const int direction = spec_->min >= spec_->max ? delta : -delta;
+    setValue(std::clamp(value_ + direction, lo, hi));
+}
+
+void Control::setListIndex(int i) {
+    if (i < -1 || i >= static_cast<int>(spec_->items.size())) return;
+    listIndex_ = i;
+    text_ = i < 0 ? std::string() : std::string(spec_->items[static_cast<std::size_t>(i)]);
+}
+
+void Control::setInterval(int ms) {
+    // Setting the interval of a running timer starts it afresh.
+    if (enabled_) ++armCount_;
+    interval_ = ms;
+}
+
+void Control::press() {
+    if (onClick) onClick();
+}
+
+}  // namespace tarvix

@@ -1,0 +1,88 @@
+// The run-time state of one control, with the event rules the program relies
+// on: a write by code to a text or a spinner runs its Change handler at once,
+// nested in the write; a spinner's Change runs only when its value really
+// changes; pressing a button by code runs its Click at once; all of this also
+// for disabled controls. The shells read this state and bring their widgets in
+// line with it; they never keep a copy of their own.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "layout.hpp"
+
+namespace tarvix {
+
+class Control {
+public:
+    explicit Control(const ControlSpec& spec);
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    const ControlSpec& spec() const { return *spec_; }
+    Kind kind() const { return spec_->kind; }
+
+    // Caption of a label, button, frame or option button; text of a text box;
+    // the selected entry of a drop-down list ("" when none is selected).
+    const std::string& text() const;
+    // A write by code. For a text box a changed text runs Change; for a
+    // drop-down list an equal entry is selected, any other text is refused.
+    void setText(std::string text);
+
+    bool enabled() const { return enabled_; }
+    // For a timer, enabling a stopped one starts its interval afresh.
+    void setEnabled(bool on);
+
+    Color foreColor() const { return foreColor_; }
+    bool hasForeColor() const { return hasForeColor_; }
+    void setForeColor(Color c);
+
+    bool underline() const { return underline_; }
+    void setUnderline(bool on) { underline_ = on; }
+
+    // Spinner value. A write outside min..max throws std::out_of_range, as the
+    // toolkit's scroll bar does; an equal value runs nothing.
+    int value() const { return value_; }
+    void setValue(int v);
+    // The user's arrow: +1 is the upper arrow (towards min, the larger number).
+    void step(int delta);
+
+    bool selected() const { return selected_; }
+    void setSelected(bool on) { selected_ = on; }
+
+    int listIndex() const { return listIndex_; }
+    void setListIndex(int i);
+
+    int interval() const { return interval_; }
+    void setInterval(int ms);
+    // Counts the moments the timer was started afresh; a shell restarts its
+    // real timer whenever this moves.
+    unsigned armCount() const { return armCount_; }
+
+    // Pressing the button (Value = True), by code or by the user.
+    void press();
+    // The user's edit of a text box: takes the new text and runs Change.
+    void edited(std::string text);
+
+    std::function<void()> onClick;
+    std::function<void()> onChange;
+    std::function<void()> onTimer;
+    std::function<void()> onMouseMove;
+    std::function<void(std::int16_t&)> onKeyPress;
+
+private:
+    const ControlSpec* spec_;
+    std::string text_;
+    bool enabled_;
+    bool hasForeColor_;
+    Color foreColor_;
+    bool underline_ = false;
+    int value_ = 0;
+    bool selected_;
+    int listIndex_ = -1;
+    int interval_;
+    unsigned armCount_ = 0;
+};
+
+}  // namespace tarvix

@@ -1,0 +1,25 @@
+#include "form.hpp"
+
+#include <stdexcept>
+
+#include "app.hpp"
+
+namespace tarvix {
+
+Form::Form(App& app, const WindowSpec& spec) : app_(app), spec_(&spec), caption_(spec.caption) {
+    for (const auto& c : spec.controls) controls_.emplace_back(c);
+}
+
+Control& Form::control(std::string_view name, int index) { return controls_[spec_->rowOf(name, index)]; }
+
+StartForm::StartForm(App& app) : Form(app, startWindow()), Timer1(control("Timer1")) {
+    Timer1.onTimer = [this] { Timer1_Timer(); };
+}
+
+void StartForm::Timer1_Timer() {
+    Timer1.setEnabled(false);
+    app_.unload(WindowId::Start);
+    app_.showMain();
+}
+
+}  // namespace tarvix

@@ -1,0 +1,54 @@
+// A window of the program as the core sees it: its caption and the run-time
+// state of its controls, one per row of its layout table.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "control.hpp"
+#include "layout.hpp"
+
+namespace tarvix {
+
+class App;
+
+class Form {
+public:
+    Form(App& app, const WindowSpec& spec);
+    virtual ~Form() = default;
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    const WindowSpec& spec() const { return *spec_; }
+    const std::string& caption() const { return caption_; }
+
+    std::size_t controlCount() const { return controls_.size(); }
+    Control& control(std::size_t row) { return controls_.at(row); }
+    Control& control(std::string_view name, int index = -1);
+
+    // The Load handler, run before the window is first shown.
+    virtual void load() {}
+    // The pointer moved over the window's own surface, not over a control.
+    virtual void surfaceMouseMove() {}
+
+protected:
+    void setCaption(std::string c) { caption_ = std::move(c); }
+    App& app_;
+
+private:
+    const WindowSpec* spec_;
+    std::string caption_;
+    std::deque<Control> controls_;
+};
+
+class StartForm : public Form {
+public:
+    explicit StartForm(App& app);
+    Control& Timer1;
+
+private:
+    void Timer1_Timer();
+};
+
+}  // namespace tarvix

@@ -1,0 +1,207 @@
+#include "main_form.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "app.hpp"
+#include "number.hpp"
+
+namespace tarvix {
+namespace {
+
+constexpr Color kRed = 255;
+constexpr Color kBrown = 16512;
+
+std::string twoDigits(int v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d", v);
+    return buf;
+}
+
+int wholeNumber(const Control& field) { return roundHalfEven(leadingNumber(field.text())); }
+
+}  // namespace
+
+MainForm::MainForm(App& app)
+    : Form(app, mainWindow()),
+      Label1(control("Label1")),
+      Command1(control("Command1")),
+      Label6(control("Label6")),
+      Frame1(control("Frame1")),
+      vsMin(control("vsMin")),
+      vsStd(control("vsStd")),
+      txtStd(control("txtStd")),
+      txtMin(control("txtMin")),
+      vsSek(control("vsSek")),
+      txtSek(control("txtSek")),
+      cmd_start(control("cmd_start")),
+      cmd_stop(control("cmd_stop")),
+      Frame2(control("Frame2")),
+      cmbmodus(control("cmbmodus")),
+      Frame3(control("Frame3")),
+      Label5(control("Label5")),
+      txtStd2(control("txtStd2")),
+      vsStd2(control("vsStd2")),
+      txtMin2(control("txtMin2")),
+      txtSek2(control("txtSek2")),
+      vsMin2(control("vsMin2")),
+      vsSek2(control("vsSek2")),
+      lbl7(control("lbl7")),
+      Line1(control("Line1")),
+      Timer1(control("Timer1")),
+      tblink(control("tblink")),
+      tblink2(control("tblink2")) {
+    cmd_start.onClick = [this] { cmd_start_Click(); };
+    cmd_stop.onClick = [this] { cmd_stop_Click(); };
+    Command1.onClick = [this] { Command1_Click(); };
+    opt(0).onClick = [this] { opt_Click(0); };
+    opt(1).onClick = [this] { opt_Click(1); };
+    Timer1.onTimer = [this] { Timer1_Timer(); };
+    tblink.onTimer = [this] { tblink_Timer(); };
+    tblink2.onTimer = [this] { tblink2_Timer(); };
+
+    struct Pair {
+        Control& field;
+        Control& spinner;
+        bool plain;  // the spinner writes no leading zero
+    };
+    for (const Pair& p : {Pair{txtStd, vsStd, true}, Pair{txtMin, vsMin, false}, Pair{txtSek, vsSek, false},
+                          Pair{txtStd2, vsStd2, false}, Pair{txtMin2, vsMin2, false},
+                          Pair{txtSek2, vsSek2, false}}) {
+        Control* f = &p.field;
+        Control* s = &p.spinner;
+        f->onKeyPress = [](std::int16_t& k) { nurZiffern(k); };
+        f->onChange = [this, f, s] { fieldChange(*f, *s); };
+        if (p.plain)
+            s->onChange = [f, s] { f->setText(std::to_string(s->value())); };
+        else
+            s->onChange = [f, s] { f->setText(twoDigits(s->value())); };
+    }
+}
+
+void MainForm::nurZiffern(std::int16_t& KeyAscii) {
+    if (KeyAscii == 8 || (KeyAscii >= 48 && KeyAscii <= 57)) return;
+    KeyAscii = 0;
+}
+
+// Every step reads the text afresh: a write of an earlier step has already run
+// the whole handling again, nested, and may have changed it.
+void MainForm::fieldChange(Control& field, Control& spinner) {
+    const int top = spinner.spec().min;
+    if (leadingNumber(field.text()) > top) field.setText(std::to_string(top));
+    const int bottom = spinner.spec().max;
+    if (leadingNumber(field.text()) < bottom) field.setText(std::to_string(bottom));
+    spinner.setValue(wholeNumber(field));
+}
+
+void MainForm::load() {
+    cmbmodus.setText("Herunterfahren");
+    const int h = app_.platform().localNow().hour;
+    if (h == 23) return;  // "00" already is the next full hour
+    txtStd2.setText(std::to_string(h + 1));
+}
+
+void MainForm::opt_Click(int /*Index*/) {
+    const bool countdown = opt(0).selected();
+    for (Control* c : {&txtStd2, &txtMin2, &txtSek2, &vsStd2, &vsMin2, &vsSek2}) c->setEnabled(!countdown);
+    for (Control* c : {&txtStd, &txtMin, &txtSek, &vsStd, &vsMin, &vsSek}) c->setEnabled(countdown);
+    for (int i = 0; i < 3; ++i) lbl3(i).setEnabled(countdown);
+    lbl7.setEnabled(!countdown);
+}
+
+void MainForm::cmd_start_Click() {
+    tblink.setEnabled(true);
+    for (Control* c : {&opt(0), &opt(1), &lbl3(0), &lbl3(1), &lbl3(2), &lbl7}) c->setEnabled(false);
+    cmd_stop.setEnabled(true);
+    cmd_start.setEnabled(false);
+    for (Control* c : {&vsStd, &vsMin, &vsSek, &txtStd, &txtMin, &txtSek, &txtStd2, &txtMin2, &txtSek2, &vsStd2,
+                       &vsMin2, &vsSek2, &cmbmodus})
+        c->setEnabled(false);
+
+    if (cmbmodus.text().empty()) {
+        app_.messageBox("Bitte wählen Sie einen Modus aus!");
+        cmd_stop.press();
+        return;
+    }
+
+    if (countdownMode()) {
+        Timer1.setEnabled(true);
+        const std::int64_t hours = roundHalfEven(leadingNumber(txtStd.text()) * 3600);
+        const std::int64_t minutes = roundHalfEven(leadingNumber(txtMin.text()) * 60);
+        const double total = static_cast<double>(hours + minutes) + leadingNumber(txtSek.text());
+        Timer1.setInterval(1000);
+        restSek = roundHalfEven(total);
+        countTotal_ = restSek;
+        countStartMs_ = app_.platform().monotonicMs();
+        Label5.setText("Aktion wird gestartet");
+        return;
+    }
+
+    const LocalDateTime now = app_.platform().localNow();
+    zielZeit = atTimeOfDay(now, wholeNumber(txtStd2), wholeNumber(txtMin2), wholeNumber(txtSek2));
+    if (secondsBetween(now, zielZeit) < 1) {
+        zielZeit = addDays(zielZeit, 1);
+        Timer1.setEnabled(true);
+        app_.messageBox("Info: Sie haben eine Uhrzeit gewählt die nicht mehr den heutigen Tag entspricht!");
+    } else {
+        Timer1.setEnabled(true);
+    }
+}
+
+void MainForm::Timer1_Timer() {
+    if (countdownMode()) {
+        // Seconds elapsed since the start, to the nearest whole second.
+        const std::int64_t elapsedMs = std::max<std::int64_t>(0, app_.platform().monotonicMs() - countStartMs_);
+        const std::int64_t e = (elapsedMs + 500) / 1000;
+        if (e >= std::int64_t{countTotal_} + 1) {
+            fire();
+            return;
+        }
+        restSek = static_cast<std::int32_t>(std::max<std::int64_t>(0, countTotal_ - e));
+        Label5.setText("Countdown: " + clockText(restSek));
+        return;
+    }
+    const std::int64_t d = secondsBetween(app_.platform().localNow(), zielZeit);
+    Label5.setText("Aktion am: " + app_.generalDate(zielZeit));
+    if (d < 1) fire();
+}
+
+void MainForm::fire() {
+    Timer1.setEnabled(false);
+    cmd_stop.setEnabled(false);
+    app_.powerAction(cmbmodus.text());
+}
+
+void MainForm::cmd_stop_Click() {
+    Label5.setForeColor(kRed);
+    tblink.setEnabled(false);
+    tblink2.setEnabled(false);
+    cmd_stop.setEnabled(false);
+    cmd_start.setEnabled(true);
+    if (countdownMode()) {
+        for (Control* c : {&vsStd, &vsMin, &vsSek, &txtStd, &txtMin, &txtSek, &lbl3(0), &lbl3(1), &lbl3(2)})
+            c->setEnabled(true);
+    } else {
+        for (Control* c : {&txtStd2, &txtMin2, &txtSek2, &vsStd2, &vsMin2, &vsSek2, &lbl7}) c->setEnabled(true);
+    }
+    for (Control* c : {&opt(0), &opt(1), &cmbmodus}) c->setEnabled(true);
+    Timer1.setEnabled(false);
+    Label5.setText("Aktion gestoppt.");
+}
+
+void MainForm::tblink_Timer() {
+    Label5.setForeColor(kBrown);
+    tblink2.setEnabled(true);
+    tblink.setEnabled(false);
+}
+
+void MainForm::tblink2_Timer() {
+    Label5.setForeColor(kRed);
+    tblink2.setEnabled(false);
+    tblink.setEnabled(true);
+}
+
+void MainForm::Command1_Click() { app_.showAbout(); }
+
+}  // namespace tarvix

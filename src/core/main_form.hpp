@@ -1,0 +1,52 @@
+// The main window: time entry, mode switch, run control and the hand-over to
+// the power action. Holds the run state restSek and zielZeit.
+#pragma once
+
+#include <cstdint>
+
+#include "datetime.hpp"
+#include "form.hpp"
+
+namespace tarvix {
+
+class MainForm : public Form {
+public:
+    explicit MainForm(App& app);
+
+    Control &Label1, &Command1, &Label6, &Frame1, &vsMin, &vsStd, &txtStd, &txtMin, &vsSek, &txtSek;
+    Control &cmd_start, &cmd_stop, &Frame2, &cmbmodus, &Frame3, &Label5;
+    Control &txtStd2, &vsStd2, &txtMin2, &txtSek2, &vsMin2, &vsSek2, &lbl7, &Line1;
+    Control &Timer1, &tblink, &tblink2;
+    Control& opt(int index) { return control("opt", index); }
+    Control& lbl3(int index) { return control("lbl3", index); }
+
+    // Seconds still to count in countdown mode.
+    std::int32_t restSek = 0;
+    // The target moment in clock-time mode.
+    LocalDateTime zielZeit{};
+
+    void load() override;
+
+    // Lets through Backspace and the digits; sets every other code to 0.
+    static void nurZiffern(std::int16_t& KeyAscii);
+
+private:
+    void cmd_start_Click();
+    void cmd_stop_Click();
+    void Command1_Click();
+    void opt_Click(int Index);
+    void Timer1_Timer();
+    void tblink_Timer();
+    void tblink2_Timer();
+
+    void fieldChange(Control& field, Control& spinner);
+    void fire();
+    bool countdownMode() { return opt(0).selected(); }
+
+    // The countdown is measured against the monotonic clock from its start, so
+    // late or dropped ticks do not delay the action.
+    std::int32_t countTotal_ = 0;
+    std::int64_t countStartMs_ = 0;
+};
+
+}  // namespace tarvix

@@ -1,0 +1,135 @@
+#include "number.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <system_error>
+#include <cstdio>
+#include <limits>
+
+namespace tarvix {
+namespace {
+
+bool skipped(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+// The characters of the text that the reader sees, without the skipped ones.
+class Cursor {
+public:
+    explicit Cursor(std::string_view t) : t_(t) { skip(); }
+    bool done() const { return i_ >= t_.size(); }
+    char peek() const { return done() ? '\0' : t_[i_]; }
+    void next() {
+        ++i_;
+        skip();
+    }
+
+private:
+    void skip() {
+        while (i_ < t_.size() && skipped(t_[i_])) ++i_;
+    }
+    std::string_view t_;
+    std::size_t i_ = 0;
+};
+
+double radixNumber(Cursor& c, int radix) {
+    std::uint64_t v = 0;
+    bool any = false;
+    for (;;) {
+        const char ch = c.peek();
+        int d = -1;
+        if (ch >= '0' && ch <= '9') d = ch - '0';
+        else if (radix == 16 && ch >= 'a' && ch <= 'f') d = ch - 'a' + 10;
+        else if (radix == 16 && ch >= 'A' && ch <= 'F') d = ch - 'A' + 10;
+        if (d < 0 || d >= radix) break;
+        v = (v * static_cast<unsigned>(radix) + static_cast<unsigned>(d)) & 0xFFFFFFFFu;
+        any = true;
+        c.next();
+    }
+    if (!any) return 0;
+    // A value that fits 16 bits is a 16-bit integer, else a 32-bit one: &HFFFF is -1.
+    if (v <= 0xFFFF) return static_cast<std::int16_t>(static_cast<std::uint16_t>(v));
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+}
+
+}  // namespace
+
+double leadingNumber(std::string_view text) {
+    Cursor c(text);
+    if (c.peek() == '&') {
+        c.next();
+        const char r = c.peek();
+        if (r == 'h' || r == 'H') {
+            c.next();
+            return radixNumber(c, 16);
+        }
+        if (r == 'o' || r == 'O') {
+            c.next();
+            return radixNumber(c, 8);
+        }
+        return 0;
+    }
+    std::string s;
+    if (c.peek() == '+' || c.peek() == '-') {
+        s += c.peek();
+        c.next();
+    }
+    bool digits = false, point = false;
+    for (;;) {
+        const char ch = c.peek();
+        if (ch >= '0' && ch <= '9') {
+            digits = true;
+        } else if (ch == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+        s += ch;
+        c.next();
+    }
+    if (!digits) return 0;
+    if (c.peek() == 'e' || c.peek() == 'E') {
+        std::string e = "e";
+        c.next();
+        if (c.peek() == '+' || c.peek() == '-') {
+            e += c.peek();
+            c.next();
+        }
+        bool expDigits = false;
+        while (c.peek() >= '0' && c.peek() <= '9') {
+            e += c.peek();
+            expDigits = true;
+            c.next();
+        }
+        if (expDigits) s += e;
+    }
+    // strtod follows the locale's decimal point; the program's point is always ".".
+    double v = 0;
+    const char* first = s.data() + (s[0] == '+' ? 1 : 0);
+    const auto [ptr, ec] = std::from_chars(first, s.data() + s.size(), v);
+    (void)ptr;
+    if (ec == std::errc::result_out_of_range) {
+        // Too large or too small for a double: infinity or zero, by the exponent's sign.
+        const bool tiny = s.find("e-") != std::string::npos;
+        v = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+        if (s[0] == '-') v = -v;
+    }
+    return v;
+}
+
+int roundHalfEven(double v) {
+    if (std::isnan(v)) return 0;
+    const double r = std::nearbyint(v);  // the default rounding mode: to nearest, ties to even
+    if (r >= std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (r <= std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(r);
+}
+
+std::string clockText(std::int64_t seconds) {
+    const std::int64_t s = ((seconds % 86400) + 86400) % 86400;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", static_cast<int>(s / 3600),
+                  static_cast<int>(s / 60 % 60), static_cast<int>(s % 60));
+    return buf;
+}
+
+}  // namespace tarvix

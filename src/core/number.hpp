@@ -1,0 +1,24 @@
+// Reading the number of a text the way the program always has: its leading
+// numeric part, and 0 where there is none.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tarvix {
+
+// Blanks, tabs and line feeds are skipped wherever they stand; then an optional
+// sign, decimal digits with at most one "." and an optional exponent (E, sign,
+// digits); or &H / &O followed by hexadecimal or octal digits. Reading stops at
+// the first character that cannot continue the number.
+double leadingNumber(std::string_view text);
+
+// To the nearest whole number, halves to the even neighbour. Saturates at the
+// limits of int instead of overflowing.
+int roundHalfEven(double v);
+
+// "hh:mm:ss" of a duration in seconds, hours modulo 24.
+std::string clockText(std::int64_t seconds);
+
+}  // namespace tarvix

@@ -1,0 +1,47 @@
+#include "power.hpp"
+
+#include <string>
+
+namespace tarvix {
+namespace {
+
+constexpr PowerAction kActions[] = {
+    {"Herunterfahren", "shutdown.exe -s -t 0", WindowState::MinimizedFocus, false, 0, false, false},
+    {"Neustart", "shutdown.exe -r -t 0", WindowState::MinimizedFocus, false, 0, false, false},
+    {"Abmelden", "shutdown.exe -l", WindowState::MinimizedFocus, false, 0, false, false},
+    {"Standby", "", WindowState::Hidden, true, 0, true, false},
+    {"Ruhezustand", "", WindowState::Hidden, true, 1, true, false},
+    {"Computer Sperren", "rundll32.exe user32.dll,LockWorkStation", WindowState::Hidden, false, 0, false, false},
+};
+
+std::int32_t widen(bool b) { return b ? -1 : 0; }
+
+}  // namespace
+
+std::span<const PowerAction> powerActions() { return kActions; }
+
+const PowerAction* findPowerAction(std::string_view text) {
+    for (const auto& a : kActions)
+        if (a.mode == text) return &a;
+    return nullptr;
+}
+
+bool SuspendSystem(Platform& platform, std::int32_t& hibernate, bool& force, bool& disableWakeEvent) {
+    return platform.setSuspendState(hibernate, widen(force), widen(disableWakeEvent)) != 0;
+}
+
+PowerOutcome performPowerAction(Platform& platform, std::string_view text) {
+    const PowerAction* a = findPowerAction(text);
+    if (!a) return PowerOutcome::NoSuchMode;
+    if (a->suspend) {
+        std::int32_t hibernate = a->hibernate;
+        bool force = a->force;
+        bool wake = a->disableWakeEvent;
+        SuspendSystem(platform, hibernate, force, wake);
+        return PowerOutcome::Performed;
+    }
+    return platform.startSystemTool(std::string(a->commandLine), a->windowState) ? PowerOutcome::Performed
+                                                                                  : PowerOutcome::NotStarted;
+}
+
+}  // namespace tarvix

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "layout.hpp"
+TEST(Smoke, Builds) { EXPECT_EQ(tarvix::mainWindow().caption, "Tarvix"); }
