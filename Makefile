@@ -1,0 +1,53 @@
+# Tarvix: `make run` and `make test` install what is missing, build and go.
+
+NATIVE  := build/native
+WINDOWS := build/windows
+JOBS    ?= $(shell nproc)
+
+# Debian 12 packages the build and the tests need.
+PACKAGES := cmake make g++ libgtest-dev googletest python3 \
+            g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
+            wine wine64 xvfb xauth imagemagick
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+.PHONY: all deps build native windows test run screenshots bench format clean
+
+all: build
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do \
+	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	    echo "Installing:" $$missing; \
+	    $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -q && \
+	    $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $$missing; \
+	fi
+
+build: native windows
+
+native: deps
+	cmake -S . -B $(NATIVE) -DTARVIX_WERROR=ON
+	cmake --build $(NATIVE) -j $(JOBS)
+
+windows: deps
+	cmake -S . -B $(WINDOWS) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DTARVIX_WERROR=ON
+	cmake --build $(WINDOWS) -j $(JOBS)
+
+test: build
+	ctest --test-dir $(NATIVE) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(WINDOWS) --output-on-failure
+
+run: windows
+	tests/windows/wine/run-tarvix.sh $(WINDOWS)/Tarvix.exe
+
+screenshots: windows
+	docs/take-screenshots.sh
+
+bench: build
+	bench/run.sh
+
+format:
+	clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.hpp' 'tests/*.cpp' 'tests/*.hpp')
+
+clean:
+	rm -rf build
