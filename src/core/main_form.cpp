@@ -51,7 +51,9 @@ MainForm::MainForm(App& app)
       Line1(control("Line1")),
       Timer1(control("Timer1")),
       tblink(control("tblink")),
-      tblink2(control("tblink2")) {
+      tblink2(control("tblink2")),
+      opt_{&control("opt", 0), &control("opt", 1)},
+      lbl3_{&control("lbl3", 0), &control("lbl3", 1), &control("lbl3", 2)} {
     cmd_start.onClick = [this] { cmd_start_Click(); };
     cmd_stop.onClick = [this] { cmd_stop_Click(); };
     Command1.onClick = [this] { Command1_Click(); };

@@ -17,8 +17,8 @@ public:
     Control &cmd_start, &cmd_stop, &Frame2, &cmbmodus, &Frame3, &Label5;
     Control &txtStd2, &vsStd2, &txtMin2, &txtSek2, &vsMin2, &vsSek2, &lbl7, &Line1;
     Control &Timer1, &tblink, &tblink2;
-    Control& opt(int index) { return control("opt", index); }
-    Control& lbl3(int index) { return control("lbl3", index); }
+    Control& opt(int index) { return *opt_[index]; }
+    Control& lbl3(int index) { return *lbl3_[index]; }
 
     // Seconds still to count in countdown mode.
     std::int32_t restSek = 0;
@@ -31,6 +31,9 @@ public:
     static void nurZiffern(std::int16_t& KeyAscii);
 
 private:
+    Control* opt_[2];
+    Control* lbl3_[3];
+
     void cmd_start_Click();
     void cmd_stop_Click();
     void Command1_Click();
