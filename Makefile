@@ -7,7 +7,8 @@ JOBS    ?= $(shell nproc)
 # Debian 12 packages the build and the tests need.
 PACKAGES := cmake make g++ libgtest-dev googletest python3 \
             g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
-            wine wine64 xvfb xauth imagemagick
+            wine wine64 xvfb xauth imagemagick \
+            fonts-wine fonts-liberation2 fonts-dejavu-core
 BENCH_PACKAGES := hyperfine time
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

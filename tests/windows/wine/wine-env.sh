@@ -12,6 +12,7 @@
 #   TARVIX_WINE_TIMEOUT   seconds before the command is killed (default 600,
 #                         0 = no limit); exit code 124 then
 #   TARVIX_WINE_DISPLAY   first X display number to try (default 90)
+#   TARVIX_WINE_USE_DISPLAY=1  run on the current $DISPLAY, start no Xvfb
 #
 # Exports DISPLAY, WINEPREFIX, WINEARCH, WINEDEBUG, WINEDLLOVERRIDES and
 # TARVIX_WINE (the wine loader to call). Exit code is the command's.
@@ -188,7 +189,11 @@ tarvix_wine_start() {
     _tw_locked=1
 
     _tw_setup_log="$prefix.setup.log"
-    _tw_start_xvfb || return 1
+    if [ "${TARVIX_WINE_USE_DISPLAY:-0}" = 1 ] && [ -n "${DISPLAY:-}" ]; then
+        : # the user's own display
+    else
+        _tw_start_xvfb || return 1
+    fi
     _tw_setup_prefix "$prefix" || return 1
 }
 
@@ -199,7 +204,7 @@ fi
 
 set -u
 if [ $# -eq 0 ]; then
-    sed -n '2,19p' "$0" >&2
+    sed -n '2,20p' "$0" >&2
     exit 2
 fi
 tarvix_wine_start || exit 1
