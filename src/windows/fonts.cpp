@@ -1,0 +1,93 @@
+#include "fonts.hpp"
+
+#include <map>
+
+#include "text.hpp"
+
+namespace tarvix::win {
+namespace {
+
+struct Substitutes {
+    std::string_view face;
+    const wchar_t* candidates[5];
+};
+
+// Close in shape and width; Wine and many Linux desktops lack the originals.
+const Substitutes kSubstitutes[] = {
+    {"MS Sans Serif", {L"Microsoft Sans Serif", L"Tahoma", L"Arial", L"Liberation Sans", L"DejaVu Sans"}},
+    {"Verdana", {L"DejaVu Sans", L"Bitstream Vera Sans", L"Tahoma", L"Arial", L"Liberation Sans"}},
+    {"Arial", {L"Liberation Sans", L"Arimo", L"Helvetica", L"Tahoma", L"DejaVu Sans"}},
+};
+
+int CALLBACK onFamily(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+    *reinterpret_cast<bool*>(found) = true;
+    return 0;
+}
+
+bool installed(const wchar_t* face) {
+    LOGFONTW lf{};
+    lf.lfCharSet = ANSI_CHARSET;
+    lstrcpynW(lf.lfFaceName, face, LF_FACESIZE);
+    bool found = false;
+    HDC dc = GetDC(nullptr);
+    EnumFontFamiliesExW(dc, &lf, onFamily, reinterpret_cast<LPARAM>(&found), 0);
+    ReleaseDC(nullptr, dc);
+    return found;
+}
+
+}  // namespace
+
+std::wstring installedFace(std::string_view face) {
+    static std::map<std::string, std::wstring, std::less<>> known;
+    if (auto it = known.find(face); it != known.end()) return it->second;
+    std::wstring chosen = widen(face);
+    if (!installed(chosen.c_str())) {
+        for (const auto& s : kSubstitutes) {
+            if (s.face != face) continue;
+            for (const wchar_t* candidate : s.candidates) {
+                if (installed(candidate)) {
+                    chosen = candidate;
+                    break;
+                }
+            }
+        }
+    }
+    known.emplace(std::string(face), chosen);
+    return chosen;
+}
+
+FontCache::~FontCache() { clear(); }
+
+void FontCache::clear() {
+    for (const Entry& e : entries_) DeleteObject(e.font);
+    entries_.clear();
+}
+
+void FontCache::setDpi(UINT dpi) {
+    if (dpi == dpi_) return;
+    clear();
+    dpi_ = dpi;
+}
+
+HFONT FontCache::get(const Font& font, bool underline) {
+    for (const Entry& e : entries_)
+        if (e.face == font.face && e.centiPoints == font.centiPoints && e.bold == font.bold && e.underline == underline)
+            return e.font;
+    LOGFONTW lf{};
+    lf.lfHeight = -MulDiv(font.centiPoints, static_cast<int>(dpi_), 7200);
+    lf.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
+    lf.lfUnderline = underline ? TRUE : FALSE;
+    lf.lfCharSet = ANSI_CHARSET;
+    lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    lf.lfQuality = DEFAULT_QUALITY;
+    lf.lfPitchAndFamily = DEFAULT_PITCH | FF_SWISS;
+    const std::wstring face = installedFace(font.face);
+    lstrcpynW(lf.lfFaceName, face.c_str(), LF_FACESIZE);
+    HFONT f = CreateFontIndirectW(&lf);
+    if (!f) f = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    else entries_.push_back({font.face, font.centiPoints, font.bold, underline, f});
+    return f;
+}
+
+}  // namespace tarvix::win

@@ -1,0 +1,45 @@
+// GDI fonts for the faces of the layout table at one dpi. A face that is not
+// installed is replaced by a close one with the same size and weight; each
+// font exists plain and underlined, since a link label switches between them.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "layout.hpp"
+
+namespace tarvix::win {
+
+// The face itself when installed, otherwise the first installed substitute.
+std::wstring installedFace(std::string_view face);
+
+class FontCache {
+public:
+    explicit FontCache(UINT dpi) : dpi_(dpi) {}
+    ~FontCache();
+    FontCache(const FontCache&) = delete;
+    FontCache& operator=(const FontCache&) = delete;
+
+    HFONT get(const Font& font, bool underline);
+    UINT dpi() const { return dpi_; }
+    // Drops every font; the next get() makes them at the new dpi.
+    void setDpi(UINT dpi);
+
+private:
+    struct Entry {
+        std::string_view face;
+        int centiPoints;
+        bool bold;
+        bool underline;
+        HFONT font;
+    };
+    void clear();
+
+    UINT dpi_;
+    std::vector<Entry> entries_;
+};
+
+}  // namespace tarvix::win

@@ -1,0 +1,64 @@
+// The Win32 shell of the program: real windows for the core's loaded windows,
+// the events of those windows forwarded to the core, and one update of every
+// widget after each event. The message loop ends when the core says so.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "app.hpp"
+#include "form_window.hpp"
+#include "windows_platform.hpp"
+
+namespace tarvix::win {
+
+class Shell : public WindowDirectory {
+public:
+    Shell(HINSTANCE instance, App& app, WindowsPlatform& platform);
+    ~Shell();
+    Shell(const Shell&) = delete;
+    Shell& operator=(const Shell&) = delete;
+
+    // Loads the splash window and puts it on screen.
+    void start();
+    // The message loop; returns when the program has ended.
+    int run();
+    // Hands one message to the dialog manager of our windows or dispatches it.
+    void dispatch(MSG& msg);
+
+    // Runs one core event, then brings every window in line with the core.
+    template <class Event>
+    void forward(Event&& event) {
+        event(app_);
+        sync();
+    }
+    void sync();
+
+    App& app() { return app_; }
+    HINSTANCE instance() const { return instance_; }
+    HWND windowOf(WindowId id) const override;
+    FormWindow* window(WindowId id) const { return windows_[index(id)].get(); }
+
+private:
+    static std::size_t index(WindowId id) { return static_cast<std::size_t>(id); }
+    void syncOnce();
+    void retire(WindowId id);
+    void collectRetired();
+
+    HINSTANCE instance_;
+    App& app_;
+    WindowsPlatform& platform_;
+    std::array<std::unique_ptr<FormWindow>, 3> windows_;
+    std::array<unsigned, 3> frontSeen_{};
+    // Windows whose core window is gone. Hidden while a handler still runs (it
+    // may sit in a message box owned by them), destroyed after; the objects are
+    // freed only from the message loop, never under their own window procedure.
+    std::vector<std::unique_ptr<FormWindow>> retired_;
+    bool syncing_ = false;
+    bool again_ = false;
+};
+
+}  // namespace tarvix::win

@@ -1,0 +1,12 @@
+// The core speaks UTF-8; the W functions of Windows speak UTF-16.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tarvix::win {
+
+std::wstring widen(std::string_view utf8);
+std::string narrow(std::wstring_view utf16);
+
+}  // namespace tarvix::win

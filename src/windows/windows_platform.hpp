@@ -1,0 +1,68 @@
+// The core's platform on Windows: clocks and locale, process start, suspend,
+// registry, file test, shell open and message boxes. Every operation is
+// virtual, so tests can put fakes in place of the ones that would act on the
+// machine (process start, suspend, shell open).
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "platform.hpp"
+
+namespace tarvix::win {
+
+// Where the platform finds the program's real windows (owner of a message box,
+// window handle handed to the shell).
+class WindowDirectory {
+public:
+    virtual HWND windowOf(WindowId id) const = 0;
+
+protected:
+    ~WindowDirectory() = default;
+};
+
+class WindowsPlatform : public Platform {
+public:
+    void setWindows(const WindowDirectory* windows) { windows_ = windows; }
+
+    LocalDateTime localNow() override;
+    std::int64_t monotonicMs() override;
+    std::string shortDate(const LocalDateTime& t) override;
+    std::string longTime(const LocalDateTime& t) override;
+
+    bool startSystemTool(const std::string& commandLine, WindowState state) override;
+    bool startProcess(const std::string& commandLine, WindowState state) override;
+    std::int32_t setSuspendState(std::int32_t hibernate, std::int32_t force, std::int32_t disableWakeEvent) override;
+
+    std::int32_t regOpenKeyEx(std::uint32_t root, const std::string& subKey, std::uint32_t options,
+                              std::uint32_t access, RegKey& key) override;
+    std::int32_t regQueryValueEx(RegKey key, const std::string& valueName, std::uint32_t& type, std::uint8_t* data,
+                                 std::uint32_t& dataLength) override;
+    void regCloseKey(RegKey key) override;
+
+    bool fileExists(const std::string& path) override;
+    void shellExecute(WindowId owner, const std::string& operation, const std::string& document,
+                      const char* parameters, const std::string& directory, int showCommand) override;
+    void messageBox(const std::string& caption, const std::string& text) override;
+
+    // The show command for a started process's window.
+    static WORD showCommand(WindowState state);
+    // The program file of a system tool's command line, in the system
+    // directory; empty when the first token is no bare file name.
+    static std::wstring systemToolPath(const std::string& commandLine);
+    // The command line as startProcess hands it to CreateProcessA: the part
+    // that names an existing program quoted. nullopt when none does.
+    static std::optional<std::string> processLine(const std::string& commandLine);
+
+protected:
+    HWND windowOf(WindowId id) const;
+    // The program's active window, else any of its windows.
+    HWND messageBoxOwner() const;
+
+private:
+    const WindowDirectory* windows_ = nullptr;
+};
+
+}  // namespace tarvix::win
