@@ -1,0 +1,125 @@
+// The About window: what its load sets, the hover underline of its links and
+// what a click on a link hands to the shell.
+#include <string>
+#include <vector>
+
+#include "tarvix_fixture.hpp"
+#include "tarvix_version.h"
+
+namespace tarvix::test {
+namespace {
+
+class About : public TarvixTest {
+  protected:
+    void SetUp() override {
+        startProgram();
+        click("Command1");
+    }
+    bool mailUnderlined() { return aboutControl("lblEMail").underline(); }
+    bool webUnderlined() { return aboutControl("lblWebSite").underline(); }
+};
+
+TEST_F(About, LoadSetsTheCaptionAndTheVersion) {
+    EXPECT_EQ(aboutForm().caption(), "Info zu Tarvix");
+    EXPECT_EQ(aboutControl("lblVersion").text(), "Version 0.9.3");
+    EXPECT_FALSE(mailUnderlined());
+    EXPECT_FALSE(webUnderlined());
+}
+
+// A move over "" is a move over the window's own surface.
+struct HoverCase {
+    const char* name;
+    std::vector<std::string_view> moves;
+    bool mail, web;
+};
+
+void PrintTo(const HoverCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Hover : public About, public ::testing::WithParamInterface<HoverCase> {};
+
+TEST_P(Hover, UnderlinesALinkUntilThePointerReachesTheSurface) {
+    for (std::string_view m : GetParam().moves) {
+        if (m.empty())
+            moveOverAboutSurface();
+        else if (m == "Label4" || m == "Label5")
+            moveOverAbout(m, m == "Label4" ? 3 : 0);
+        else
+            moveOverAbout(m);
+    }
+    EXPECT_EQ(mailUnderlined(), GetParam().mail);
+    EXPECT_EQ(webUnderlined(), GetParam().web);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, Hover,
+    ::testing::Values(
+        HoverCase{"OverTheWebLink", {"lblWebSite"}, false, true},
+        HoverCase{"OverTheMailLink", {"lblEMail"}, true, false},
+        HoverCase{
+            "FromTheWebLinkStraightUpIntoTheMailLink", {"lblWebSite", "lblEMail"}, true, true},
+        HoverCase{"OnToTheSurfaceClearsBoth", {"lblWebSite", "lblEMail", ""}, false, false},
+        HoverCase{"OnToTheFrameKeepsIt", {"lblWebSite", "Frame1"}, false, true},
+        HoverCase{"OverButtonsPictureAndLabelsKeepsIt",
+                  {"lblEMail", "Frame1", "cmdOK", "cmdSysInfo", "picIcon", "Label1", "Label2",
+                   "lblVersion", "Label4", "Label5"},
+                  true,
+                  false},
+        HoverCase{"RepeatedMovesKeepIt", {"lblWebSite", "lblWebSite", "lblWebSite"}, false, true},
+        HoverCase{"TheSurfaceFirstThenALink", {"", "lblEMail"}, true, false},
+        HoverCase{"TheSurfaceBetweenTwoLinks", {"lblWebSite", "", "lblEMail"}, true, false},
+        HoverCase{"TheSurfaceAlone", {""}, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(About, MovesOverTheMainWindowDoNotTouchTheLinks) {
+    moveOverAbout("lblWebSite");
+    app.mouseMove(WindowId::Main, std::nullopt);
+    app.mouseMove(WindowId::Main, row(WindowId::Main, "Label1"));
+    EXPECT_TRUE(webUnderlined());
+}
+
+TEST_F(About, ReopenedAfterOkStartsWithoutUnderline) {
+    moveOverAbout("lblWebSite");
+    moveOverAbout("lblEMail");
+    clickAbout("cmdOK");
+    click("Command1");
+    EXPECT_FALSE(mailUnderlined());
+    EXPECT_FALSE(webUnderlined());
+}
+
+TEST_F(About, LinksHandTheirDocumentsToTheShell) {
+    struct Case {
+        std::string_view link;
+        std::string document;
+    };
+    const std::vector<Case> cases = {
+        {"lblWebSite", TARVIX_HOME_PAGE},
+        {"lblEMail", std::string("mailto:") + TARVIX_SUPPORT_MAIL + "?subject=Tarvix"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        fake.shellCalls.clear();
+        clickAbout(c.link);
+        ASSERT_EQ(fake.shellCalls.size(), 1u);
+        const ShellCall& call = fake.shellCalls[0];
+        EXPECT_EQ(call.owner, WindowId::About);
+        EXPECT_EQ(call.operation, "open");
+        EXPECT_EQ(call.document, c.document);
+        EXPECT_EQ(call.parameters, std::nullopt);
+        EXPECT_EQ(call.directory, "C:\\");
+        EXPECT_EQ(call.showCommand, 5);
+    }
+    EXPECT_TRUE(fake.messageBoxes.empty());
+    EXPECT_TRUE(app.loaded(WindowId::About));
+}
+
+TEST_F(About, OkClosesOnlyTheAboutWindow) {
+    clickAbout("cmdOK");
+    EXPECT_FALSE(app.loaded(WindowId::About));
+    EXPECT_TRUE(app.loaded(WindowId::Main));
+    EXPECT_TRUE(fake.shellCalls.empty());
+}
+
+}  // namespace
+}  // namespace tarvix::test
