@@ -36,6 +36,7 @@ void App::startUp() {
 }
 
 void App::load(WindowId id, std::unique_ptr<Form> f) {
+    if (ended_) return;  // an ended program opens nothing again
     Form& loadedForm = *f;
     forms_[index(id)] = std::move(f);
     ++generation_[index(id)];

@@ -9,9 +9,11 @@
 
 namespace tarvix {
 
-// Already quoted, or without blanks: unchanged. Otherwise the longest prefix that
-// ends before a blank (or the whole text) and names an existing file is quoted
-// and the rest kept as its arguments. Nothing names a file: nullopt, start nothing.
+// Already quoted, or without blanks: unchanged. Otherwise the whole text, if it
+// names an existing file, is quoted. Failing that, the longest prefix that ends
+// before a blank, ends in ".exe" and names an existing file is quoted and the
+// rest kept as its arguments: a planted "C:\Program" never passes for the
+// program. Nothing fits: nullopt, start nothing.
 std::optional<std::string> quoteProgramPath(const std::string& commandLine,
                                             const std::function<bool(const std::string&)>& isFile);
 

@@ -12,7 +12,7 @@
 namespace tarvix {
 namespace {
 
-TEST(QuoteProgramPath, QuotesTheLongestPrefixThatNamesAFile) {
+TEST(QuoteProgramPath, QuotesTheWholePathOrTheLongestProgramPrefix) {
     const std::string tool =
         "C:\\Program Files\\Common Files\\Microsoft Shared\\MSInfo\\msinfo32.exe";
     struct Case {
@@ -38,6 +38,15 @@ TEST(QuoteProgramPath, QuotesTheLongestPrefixThatNamesAFile) {
          "C:\\Program Files\\x.exe /a",
          {"C:\\Program", "C:\\Program Files\\x.exe"},
          "\"C:\\Program Files\\x.exe\" /a"},
+        {"a shorter prefix that is no program never runs",
+         "C:\\Program Files\\x.exe /a",
+         {"C:\\Program"},
+         std::nullopt},
+        {"a missing program with a planted prefix", tool, {"C:\\Program"}, std::nullopt},
+        {"the program's extension in any case",
+         "C:\\Program Files\\X.EXE /a",
+         {"C:\\Program Files\\X.EXE"},
+         "\"C:\\Program Files\\X.EXE\" /a"},
         {"no file named", tool, {}, std::nullopt},
         {"leading blanks dropped", "  " + tool, {tool}, "\"" + tool + "\""},
         {"empty", "", {}, std::nullopt},
