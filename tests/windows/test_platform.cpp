@@ -1,0 +1,34 @@
+#include "test_platform.hpp"
+
+#include "text.hpp"
+
+namespace tarvix::test {
+
+bool TestPlatform::startSystemTool(const std::string& commandLine, WindowState state) {
+    const std::string path = win::narrow(systemToolPath(commandLine));
+    launches.push_back({commandLine, state, true, path});
+    return !path.empty();
+}
+
+bool TestPlatform::startProcess(const std::string& commandLine, WindowState state) {
+    const auto line = processLine(commandLine);
+    launches.push_back({commandLine, state, false, line.value_or("")});
+    return line.has_value();
+}
+
+std::int32_t TestPlatform::setSuspendState(std::int32_t hibernate, std::int32_t force,
+                                           std::int32_t disableWakeEvent) {
+    suspends.push_back({hibernate, force, disableWakeEvent});
+    return suspendResult;
+}
+
+void TestPlatform::shellExecute(WindowId owner, const std::string& operation, const std::string& document,
+                                const char* parameters, const std::string& directory, int showCommand) {
+    opens.push_back({windowOf(owner), operation, document, parameters == nullptr, directory, showCommand});
+}
+
+LocalDateTime TestPlatform::localNow() { return now ? *now : WindowsPlatform::localNow(); }
+
+std::int64_t TestPlatform::monotonicMs() { return ms ? *ms : WindowsPlatform::monotonicMs(); }
+
+}  // namespace tarvix::test

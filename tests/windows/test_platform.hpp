@@ -1,0 +1,56 @@
+// The Windows platform with the operations that would act on the machine
+// replaced: nothing here starts a process, suspends the computer or opens a
+// document. Each call is recorded together with what the real operation would
+// have started. Clocks are real unless a test sets them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "windows_platform.hpp"
+
+namespace tarvix::test {
+
+struct Launch {
+    std::string commandLine;  // as the core passed it
+    WindowState state;
+    bool systemTool;          // startSystemTool rather than startProcess
+    // What CreateProcess would have been given: the system tool's full path,
+    // or the registry command line with its program quoted. Empty: nothing.
+    std::string wouldStart;
+};
+
+struct Suspend {
+    std::int32_t hibernate, force, disableWakeEvent;
+};
+
+struct ShellOpen {
+    HWND owner;
+    std::string operation, document;
+    bool parametersNull;
+    std::string directory;
+    int showCommand;
+};
+
+class TestPlatform : public win::WindowsPlatform {
+public:
+    bool startSystemTool(const std::string& commandLine, WindowState state) override;
+    bool startProcess(const std::string& commandLine, WindowState state) override;
+    std::int32_t setSuspendState(std::int32_t hibernate, std::int32_t force, std::int32_t disableWakeEvent) override;
+    void shellExecute(WindowId owner, const std::string& operation, const std::string& document,
+                      const char* parameters, const std::string& directory, int showCommand) override;
+    LocalDateTime localNow() override;
+    std::int64_t monotonicMs() override;
+
+    // Fake clocks; unset, the real ones run.
+    std::optional<LocalDateTime> now;
+    std::optional<std::int64_t> ms;
+
+    std::vector<Launch> launches;
+    std::vector<Suspend> suspends;
+    std::vector<ShellOpen> opens;
+    std::int32_t suspendResult = 1;
+};
+
+}  // namespace tarvix::test
