@@ -27,19 +27,6 @@ HKEY toHkey(std::uint32_t root) {
     return reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<LONG>(root)));
 }
 
-// A program file that CreateProcess would take for this path: the file
-// itself, or the path with ".exe" when it has no extension.
-bool isProgramFile(const std::string& path) {
-    auto isFile = [](const std::string& p) {
-        const DWORD a = GetFileAttributesA(p.c_str());
-        return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-    };
-    if (isFile(path)) return true;
-    const auto name = path.find_last_of("\\/");
-    const bool hasExtension = path.find('.', name == std::string::npos ? 0 : name) != std::string::npos;
-    return !hasExtension && isFile(path + ".exe");
-}
-
 STARTUPINFOW startupInfo(WindowState state) {
     STARTUPINFOW si{};
     si.cb = sizeof si;
@@ -117,6 +104,17 @@ bool WindowsPlatform::startSystemTool(const std::string& commandLine, WindowStat
         return false;
     closeHandles(pi);
     return true;
+}
+
+bool WindowsPlatform::isProgramFile(const std::string& path) {
+    auto isFile = [](const std::string& p) {
+        const DWORD a = GetFileAttributesA(p.c_str());
+        return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+    };
+    if (isFile(path)) return true;
+    const auto name = path.find_last_of("\\/");
+    const bool hasExtension = path.find('.', name == std::string::npos ? 0 : name) != std::string::npos;
+    return !hasExtension && isFile(path + ".exe");
 }
 
 std::optional<std::string> WindowsPlatform::processLine(const std::string& commandLine) {

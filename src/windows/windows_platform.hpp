@@ -55,6 +55,9 @@ public:
     // The command line as startProcess hands it to CreateProcessA: the part
     // that names an existing program quoted. nullopt when none does.
     static std::optional<std::string> processLine(const std::string& commandLine);
+    // A program file that CreateProcess would take for this path: the file
+    // itself, or the path with ".exe" when it has no extension.
+    static bool isProgramFile(const std::string& path);
 
 protected:
     HWND windowOf(WindowId id) const;

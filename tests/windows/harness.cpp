@@ -1,5 +1,7 @@
 #include "harness.hpp"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <stdexcept>
 #include <unordered_set>
@@ -132,6 +134,30 @@ std::wstring className(HWND h) {
     wchar_t buf[64];
     const int n = GetClassNameW(h, buf, 64);
     return std::wstring(buf, static_cast<std::size_t>(n));
+}
+
+std::wstring tooltipOf(HWND window, HWND control) {
+    struct Search {
+        HWND owner;
+        HWND found;
+    } search{window, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND h, LPARAM p) {
+            auto* s = reinterpret_cast<Search*>(p);
+            if (className(h) == L"tooltips_class32" && GetWindow(h, GW_OWNER) == s->owner) s->found = h;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (!search.found) return L"";
+    wchar_t text[256] = L"";
+    TTTOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = window;
+    ti.uId = reinterpret_cast<UINT_PTR>(control);
+    ti.lpszText = text;
+    SendMessageW(search.found, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&ti));
+    return text;
 }
 
 DWORD styleOf(HWND h) { return static_cast<DWORD>(GetWindowLongPtrW(h, GWL_STYLE)); }

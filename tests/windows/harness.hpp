@@ -75,6 +75,8 @@ SIZE clientSize(HWND h);
 POINT clientOrigin(HWND h);
 std::wstring className(HWND h);
 DWORD styleOf(HWND h);
+// The tooltip text a window's tooltip control holds for one of its controls.
+std::wstring tooltipOf(HWND window, HWND control);
 DWORD exStyleOf(HWND h);
 
 // The client area's pixels as they are on screen.

@@ -11,7 +11,14 @@ bool TestPlatform::startSystemTool(const std::string& commandLine, WindowState s
 }
 
 bool TestPlatform::startProcess(const std::string& commandLine, WindowState state) {
-    const auto line = processLine(commandLine);
+    // What CreateProcessA would find: the quoted program, or the first token.
+    auto line = processLine(commandLine);
+    if (line) {
+        const bool quoted = line->front() == '"';
+        const std::string program =
+            quoted ? line->substr(1, line->find('"', 1) - 1) : line->substr(0, line->find_first_of(" \t"));
+        if (!isProgramFile(program)) line.reset();
+    }
     launches.push_back({commandLine, state, false, line.value_or("")});
     return line.has_value();
 }
