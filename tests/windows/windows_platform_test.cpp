@@ -1,0 +1,141 @@
+// The Windows platform's own decisions on real files: which file counts as
+// there, and which program a command line may start. Only harmless programs
+// (a copy of cmd.exe that exits at once) are ever started here.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "harness.hpp"
+#include "windows_platform.hpp"
+
+namespace tarvix::test {
+namespace {
+
+// A temporary folder with files in it, removed with them.
+class Folder {
+public:
+    Folder() {
+        char temp[MAX_PATH];
+        GetTempPathA(MAX_PATH, temp);
+        path_ = std::string(temp) + "tarvix-platform-" + std::to_string(GetCurrentProcessId());
+        CreateDirectoryA(path_.c_str(), nullptr);
+    }
+    ~Folder() {
+        for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
+            SetFileAttributesA(it->c_str(), FILE_ATTRIBUTE_NORMAL);
+            // A program started from here may still be on its way out.
+            for (int tries = 0; tries < 50 && GetFileAttributesA(it->c_str()) != INVALID_FILE_ATTRIBUTES; ++tries) {
+                if (!DeleteFileA(it->c_str())) RemoveDirectoryA(it->c_str());
+                if (GetFileAttributesA(it->c_str()) != INVALID_FILE_ATTRIBUTES) Sleep(100);
+            }
+        }
+        RemoveDirectoryA(path_.c_str());
+    }
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name, DWORD attributes = FILE_ATTRIBUTE_NORMAL) {
+        const std::string p = path_ + "\\" + name;
+        std::ofstream(p) << "MZ";
+        SetFileAttributesA(p.c_str(), attributes);
+        made_.push_back(p);
+        return p;
+    }
+    std::string directory(const std::string& name) {
+        const std::string p = path_ + "\\" + name;
+        CreateDirectoryA(p.c_str(), nullptr);
+        made_.push_back(p);
+        return p;
+    }
+    // A copy of the system's cmd.exe: a program that can run and does no harm.
+    std::string harmlessProgram(const std::string& name) {
+        char system[MAX_PATH];
+        GetSystemDirectoryA(system, MAX_PATH);
+        const std::string p = path_ + "\\" + name;
+        CopyFileA((std::string(system) + "\\cmd.exe").c_str(), p.c_str(), FALSE);
+        made_.push_back(p);
+        return p;
+    }
+
+private:
+    std::string path_;
+    std::vector<std::string> made_;
+};
+
+struct FileCase {
+    const char* name;
+    DWORD attributes;  // 0: a directory; ~0: nothing at all
+    bool matches;
+};
+
+TEST(FileTest, MatchesPlainFilesButNotHiddenOrSystemFilesOrDirectories) {
+    const FileCase cases[] = {
+        {"plain.exe", FILE_ATTRIBUTE_NORMAL, true},     {"readonly.exe", FILE_ATTRIBUTE_READONLY, true},
+        {"archive.exe", FILE_ATTRIBUTE_ARCHIVE, true},  {"hidden.exe", FILE_ATTRIBUTE_HIDDEN, false},
+        {"system.exe", FILE_ATTRIBUTE_SYSTEM, false},   {"folder.exe", 0, false},
+        {"missing.exe", ~DWORD{0}, false},
+    };
+    Folder folder;
+    win::WindowsPlatform platform;
+    for (const FileCase& c : cases) {
+        const std::string path = folder.path() + "\\" + c.name;
+        if (c.attributes == 0)
+            folder.directory(c.name);
+        else if (c.attributes != ~DWORD{0})
+            folder.file(c.name, c.attributes);
+        EXPECT_EQ(platform.fileExists(path), c.matches) << c.name;
+    }
+}
+
+TEST(FileTest, AWildcardMatchesWhenAnyPlainFileFits) {
+    Folder folder;
+    folder.file("a-hidden.exe", FILE_ATTRIBUTE_HIDDEN);
+    win::WindowsPlatform platform;
+    EXPECT_FALSE(platform.fileExists(folder.path() + "\\a-*.exe"));
+    folder.file("a-plain.exe");
+    EXPECT_TRUE(platform.fileExists(folder.path() + "\\a-*.exe"));
+}
+
+TEST(SystemTools, StartFromTheSystemDirectoryAndNowhereElse) {
+    Folder folder;
+    folder.harmlessProgram("tarvix-planted.exe");
+    char previous[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, previous);
+    SetCurrentDirectoryA(folder.path().c_str());
+    win::WindowsPlatform platform;
+
+    EXPECT_FALSE(platform.startSystemTool("tarvix-planted.exe /c exit", WindowState::Hidden))
+        << "the usual search would have found it in the current directory";
+    EXPECT_FALSE(platform.startSystemTool(folder.path() + "\\tarvix-planted.exe /c exit", WindowState::Hidden));
+    EXPECT_FALSE(platform.startSystemTool("..\\cmd.exe /c exit", WindowState::Hidden));
+    EXPECT_TRUE(platform.startSystemTool("cmd.exe /c exit", WindowState::Hidden));
+    SetCurrentDirectoryA(previous);
+}
+
+TEST(RegistryCommandLines, ReachCreateProcessWithTheirProgramQuoted) {
+    Folder folder;
+    folder.file("Program.exe");  // planted: must never pass for the program below
+    folder.directory("Program Files");
+    const std::string tool = folder.file("Program Files\\tool.exe");
+    const std::string base = folder.path();
+
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {tool + " /x", "\"" + tool + "\" /x"},
+        {tool, "\"" + tool + "\""},
+        {base + "\\Program Files\\tool", "\"" + base + "\\Program Files\\tool\""},  // ".exe" found as CreateProcess would
+        {"\"" + tool + "\" /x", "\"" + tool + "\" /x"},                              // already quoted
+        {base + "\\Program Files\\missing.exe /x", std::nullopt},
+    };
+    for (const auto& [line, expected] : cases) EXPECT_EQ(win::WindowsPlatform::processLine(line), expected) << line;
+}
+
+TEST(RegistryCommandLines, StartWhenTheyNameAProgramAndFailOtherwise) {
+    Folder folder;
+    folder.directory("with blank");
+    const std::string program = folder.harmlessProgram("with blank\\tool.exe");
+    win::WindowsPlatform platform;
+    EXPECT_TRUE(platform.startProcess(program + " /c exit", WindowState::NormalFocus));
+    EXPECT_FALSE(platform.startProcess(folder.path() + "\\missing.exe", WindowState::NormalFocus));
+    EXPECT_FALSE(platform.startProcess("", WindowState::NormalFocus));
+}
+
+}  // namespace
+}  // namespace tarvix::test
