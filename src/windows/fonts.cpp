@@ -56,16 +56,21 @@ std::wstring installedFace(std::string_view face) {
     return chosen;
 }
 
-FontCache::~FontCache() { clear(); }
+FontCache::~FontCache() {
+    release(entries_);
+    release(previous_);
+}
 
-void FontCache::clear() {
-    for (const Entry& e : entries_) DeleteObject(e.font);
-    entries_.clear();
+void FontCache::release(std::vector<Entry>& entries) {
+    for (const Entry& e : entries) DeleteObject(e.font);
+    entries.clear();
 }
 
 void FontCache::setDpi(UINT dpi) {
     if (dpi == dpi_) return;
-    clear();
+    release(previous_);
+    previous_ = std::move(entries_);
+    entries_.clear();
     dpi_ = dpi;
 }
 

@@ -25,7 +25,8 @@ public:
 
     HFONT get(const Font& font, bool underline);
     UINT dpi() const { return dpi_; }
-    // Drops every font; the next get() makes them at the new dpi.
+    // The next get() makes the fonts at the new dpi. The old ones live on until
+    // the next change, so controls never hold a deleted font in between.
     void setDpi(UINT dpi);
 
 private:
@@ -36,10 +37,11 @@ private:
         bool underline;
         HFONT font;
     };
-    void clear();
+    static void release(std::vector<Entry>& entries);
 
     UINT dpi_;
     std::vector<Entry> entries_;
+    std::vector<Entry> previous_;
 };
 
 }  // namespace tarvix::win

@@ -212,9 +212,11 @@ void FormWindow::createControls(Form& form) {
                 style |= BS_GROUPBOX;
                 break;
             case Kind::OptionButton:
-                // Not an auto button: the core decides which one is selected.
+                // An automatic one, so that the arrow keys select within the
+                // group as they move; the core's selection is shown after
+                // every event all the same.
                 cls = WC_BUTTONW;
-                style |= BS_RADIOBUTTON;
+                style |= BS_AUTORADIOBUTTON;
                 break;
             case Kind::TextBox:
                 cls = WC_EDITW;

@@ -289,5 +289,40 @@ TEST_F(MainWindow, DrawsTheLineAcrossTheFirstFrameInTheInactiveCaptionColour) {
     EXPECT_NE(frame.at(30, 58), GetSysColor(COLOR_INACTIVECAPTION));
 }
 
+TEST_F(MainWindow, AMoveToAScreenOfAnotherDpiLaysEverythingOutAgainAtThatDpi) {
+    RECT suggested;
+    GetWindowRect(main, &suggested);
+    suggested.right = suggested.left + (suggested.right - suggested.left) * 3 / 2;
+    suggested.bottom = suggested.top + (suggested.bottom - suggested.top) * 3 / 2;
+    SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+
+    RECT now;
+    GetWindowRect(main, &now);
+    EXPECT_EQ(now.left, suggested.left);
+    EXPECT_EQ(now.right, suggested.right);
+    EXPECT_EQ(now.bottom, suggested.bottom);
+    // txtSek: (240 + 2520, 600 + 480) twips, 495 x 315, at 144 dpi.
+    RECT r;
+    GetWindowRect(at("txtSek"), &r);
+    MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(r.left, 276);
+    EXPECT_EQ(r.top, 108);
+    EXPECT_EQ(r.right - r.left, 50);
+    EXPECT_EQ(r.bottom - r.top, 32);
+    LOGFONTW lf{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(at("Label1"), WM_GETFONT, 0, 0)), sizeof lf, &lf);
+    EXPECT_EQ(lf.lfHeight, -24);
+    EXPECT_TRUE(capture(at("Label1")).contains(RGB(128, 64, 0))) << "still drawn";
+}
+
+TEST_F(MainWindow, TheArrowKeysWithinTheOptionGroupSwitchTheMode) {
+    SetFocus(at("opt", 0));
+    program.key(VK_DOWN);
+    EXPECT_EQ(GetFocus(), at("opt", 1));
+    EXPECT_EQ(SendMessageW(at("opt", 1), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_TRUE(IsWindowEnabled(at("txtStd2")));
+    EXPECT_FALSE(IsWindowEnabled(at("txtStd")));
+}
+
 }  // namespace
 }  // namespace tarvix::test
