@@ -591,6 +591,11 @@ void FormWindow::onDpiChanged(UINT dpi, const RECT& suggested) {
 void FormWindow::onPaint() {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd_, &ps);
+    paint(dc);
+    EndPaint(hwnd_, &ps);
+}
+
+void FormWindow::paint(HDC dc) {
     if (picture_.handle()) {
         // At its own size from the top-left corner, cut off by the client area.
         const int w = scaled(picture_.width(), dpi_);
@@ -605,7 +610,6 @@ void FormWindow::onPaint() {
         if (below.top < below.bottom) FillRect(dc, &below, face);
     }
     drawLines(dc, {});
-    EndPaint(hwnd_, &ps);
 }
 
 void FormWindow::drawLines(HDC dc, std::string_view container) {
@@ -686,6 +690,7 @@ LRESULT FormWindow::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_TIMER: onTimer(wParam); return 0;
         case WM_PAINT: onPaint(); return 0;
+        case WM_PRINTCLIENT: paint(reinterpret_cast<HDC>(wParam)); return 0;
         case WM_ERASEBKGND:
             if (picture_.handle()) return 1;  // the picture covers what it needs
             break;

@@ -69,6 +69,8 @@ private:
     void onVScroll(WPARAM wParam, HWND control);
     void onTimer(UINT_PTR id);
     void onPaint();
+    // What WM_PAINT draws, also for WM_PRINTCLIENT.
+    void paint(HDC dc);
     bool onDrawItem(const DRAWITEMSTRUCT& item);
     bool onSetCursor(HWND over, int hitTest);
     void onActivate(bool active);
