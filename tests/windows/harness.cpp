@@ -217,7 +217,8 @@ Pixels capture(HWND h) {
     return p;
 }
 
-MessageBoxes::MessageBoxes() : thread_(GetCurrentThreadId()), worker_([this] { watch(); }) {}
+MessageBoxes::MessageBoxes(DWORD closeAfterMs)
+    : thread_(GetCurrentThreadId()), closeAfterMs_(closeAfterMs), worker_([this] { watch(); }) {}
 
 MessageBoxes::~MessageBoxes() {
     stop_ = true;
@@ -243,6 +244,10 @@ BOOL CALLBACK MessageBoxes::onWindow(HWND h, LPARAM param) {
     for (auto it = self->closing_.begin(); it != self->closing_.end();)
         it = IsWindow(*it) ? std::next(it) : self->closing_.erase(it);
     if (self->closing_.count(h)) return TRUE;
+    const ULONGLONG now = GetTickCount64();
+    const ULONGLONG first = self->firstSeen_.emplace(h, now).first->second;
+    if (now - first < self->closeAfterMs_) return TRUE;
+    self->firstSeen_.erase(h);
     Box box{textOf(h), L"", GetWindow(h, GW_OWNER)};
     for (HWND child = GetWindow(h, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         if (className(child) == L"Static" && GetWindowTextLengthW(child) > 0) {

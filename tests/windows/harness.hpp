@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -100,7 +101,8 @@ public:
         std::wstring caption, text;
         HWND owner;
     };
-    MessageBoxes();
+    // closeAfterMs: how long each box stays open (timers tick meanwhile).
+    explicit MessageBoxes(DWORD closeAfterMs = 0);
     ~MessageBoxes();
     std::vector<Box> seen() const;
 
@@ -109,10 +111,12 @@ private:
     static BOOL CALLBACK onWindow(HWND h, LPARAM self);
 
     DWORD thread_;
+    DWORD closeAfterMs_;
     std::atomic<bool> stop_{false};
     mutable std::mutex mutex_;
     std::vector<Box> boxes_;
     std::set<HWND> closing_;
+    std::map<HWND, ULONGLONG> firstSeen_;
     std::thread worker_;
 };
 

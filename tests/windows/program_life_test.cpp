@@ -169,6 +169,28 @@ TEST(PowerAction, ClosesTheAboutWindowTooAndEndsTheProgram) {
     EXPECT_EQ(program.platform.launches[0].commandLine, "shutdown.exe -s -t 0");
 }
 
+// A run may fire while a message box is open inside a handler of the window
+// it closes: the windows go only once that handler has returned.
+TEST(PowerAction, FiringWhileAMessageBoxIsOpenClosesTheWindowsOnceTheBoxIsGone) {
+    Program program(/*realClocks=*/true);
+    program.start();
+    program.skipSplash();
+    click(program.control(WindowId::Main, "cmd_start"));  // 0 s: fires on the first real tick
+    click(program.control(WindowId::Main, "Command1"));
+    HWND main = program.window(WindowId::Main);
+    HWND about = program.window(WindowId::About);
+    {
+        MessageBoxes boxes(/*closeAfterMs=*/2000);
+        click(program.control(WindowId::About, "cmdSysInfo"));  // no registry values: the box
+        ASSERT_EQ(boxes.seen().size(), 1u);
+    }
+    EXPECT_EQ(program.platform.launches.size(), 1u) << "the tick came inside the box";
+    program.pump(50);
+    EXPECT_FALSE(IsWindow(main));
+    EXPECT_FALSE(IsWindow(about));
+    EXPECT_TRUE(program.app().ended());
+}
+
 // The one test on the real timers and clocks: what the user watches for three
 // seconds, up to the moment the (faked) lock command starts.
 TEST(RealTimers, AThreeSecondCountdownLocksTheComputerAndEndsTheProgram) {
