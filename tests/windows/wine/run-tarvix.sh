@@ -5,7 +5,13 @@
 set -u
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
 exe="$(realpath "${1:-$repo/build/windows/Tarvix.exe}")"
-export TARVIX_WINEPREFIX="${TARVIX_WINEPREFIX:-$repo/build/wineprefix-run}"
+# A prefix of its own for each kind of display: the virtual one leaves Wine's
+# windows unmanaged, which a real desktop should not inherit.
+if [ -n "${DISPLAY:-}" ]; then
+    export TARVIX_WINEPREFIX="${TARVIX_WINEPREFIX:-$repo/build/wineprefix-run}"
+else
+    export TARVIX_WINEPREFIX="${TARVIX_WINEPREFIX:-$repo/build/wineprefix-virtual}"
+fi
 export TARVIX_WINE_TIMEOUT=0
 
 if [ -n "${DISPLAY:-}" ]; then
@@ -16,6 +22,9 @@ fi
 echo "No display: Tarvix runs on a virtual X display; see build/run.png. Ctrl+C ends it."
 shot="$repo/build/run.png"
 exec "$repo/tests/windows/wine/wine-env.sh" bash -c '
+    # No window manager on the virtual display: Wine draws its own frames.
+    wine reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+    wineserver -w
     wine "$1" &
     pid=$!
     sleep 6
