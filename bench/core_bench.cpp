@@ -20,18 +20,18 @@ public:
     bool startSystemTool(const std::string&, tarvix::WindowState) override { return true; }
     bool startProcess(const std::string&, tarvix::WindowState) override { return true; }
     std::int32_t setSuspendState(std::int32_t, std::int32_t, std::int32_t) override { return 0; }
-    std::int32_t regOpenKeyEx(std::uint32_t, const std::string&, std::uint32_t, std::uint32_t,
-                              tarvix::RegKey&) override {
+    std::int32_t regOpenKeyEx(
+        std::uint32_t, const std::string&, std::uint32_t, std::uint32_t, tarvix::RegKey&) override {
         return 2;
     }
-    std::int32_t regQueryValueEx(tarvix::RegKey, const std::string&, std::uint32_t&, std::uint8_t*,
-                                 std::uint32_t&) override {
+    std::int32_t regQueryValueEx(
+        tarvix::RegKey, const std::string&, std::uint32_t&, std::uint8_t*, std::uint32_t&) override {
         return 2;
     }
     void regCloseKey(tarvix::RegKey) override {}
     bool fileExists(const std::string&) override { return false; }
-    void shellExecute(tarvix::WindowId, const std::string&, const std::string&, const char*,
-                      const std::string&, int) override {}
+    void shellExecute(
+        tarvix::WindowId, const std::string&, const std::string&, const char*, const std::string&, int) override {}
     void messageBox(const std::string&, const std::string&) override {}
 };
 

@@ -90,7 +90,10 @@ int wmain(int argc, wchar_t** argv) {
         times.push_back(ms);
     }
     std::sort(times.begin(), times.end());
-    std::printf("start to splash on screen, %d runs: min %.0f ms, median %.0f ms, max %.0f ms\n", runs, times.front(),
-                times[times.size() / 2], times.back());
+    std::printf("start to splash on screen, %d runs: min %.0f ms, median %.0f ms, max %.0f ms\n",
+                runs,
+                times.front(),
+                times[times.size() / 2],
+                times.back());
     return 0;
 }

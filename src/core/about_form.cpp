@@ -63,8 +63,8 @@ AboutForm::AboutForm(App& app)
 
 void AboutForm::load() {
     setCaption("Info zu " TARVIX_TITLE);
-    lblVersion.setText("Version " + std::to_string(TARVIX_VERSION_MAJOR) + "." +
-                       std::to_string(TARVIX_VERSION_MINOR) + "." + std::to_string(TARVIX_VERSION_REVISION));
+    lblVersion.setText("Version " + std::to_string(TARVIX_VERSION_MAJOR) + "." + std::to_string(TARVIX_VERSION_MINOR) +
+                       "." + std::to_string(TARVIX_VERSION_REVISION));
 }
 
 void AboutForm::surfaceMouseMove() {
@@ -92,7 +92,9 @@ void AboutForm::StartSysInfo() {
     app_.messageBox("Systeminformationen sind momentan nicht verfügbar");
 }
 
-bool AboutForm::GetKeyValue(std::uint32_t KeyRoot, const std::string& KeyName, const std::string& SubKeyRef,
+bool AboutForm::GetKeyValue(std::uint32_t KeyRoot,
+                            const std::string& KeyName,
+                            const std::string& SubKeyRef,
                             std::string& KeyVal) {
     Platform& p = app_.platform();
     RegKey hKey = 0;

@@ -25,7 +25,9 @@ public:
     // Reads one registry value as text. False, with KeyVal emptied, when the key
     // cannot be opened or the value not read; throws for zero-length data. The
     // key is closed on every path.
-    bool GetKeyValue(std::uint32_t KeyRoot, const std::string& KeyName, const std::string& SubKeyRef,
+    bool GetKeyValue(std::uint32_t KeyRoot,
+                     const std::string& KeyName,
+                     const std::string& SubKeyRef,
                      std::string& KeyVal);
 
 private:

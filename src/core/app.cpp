@@ -8,10 +8,18 @@ namespace tarvix {
 App::App(Platform& platform) : platform_(platform) {}
 App::~App() = default;
 
-Form* App::form(WindowId id) { return forms_[index(id)].get(); }
-StartForm* App::start() { return static_cast<StartForm*>(form(WindowId::Start)); }
-MainForm* App::main() { return static_cast<MainForm*>(form(WindowId::Main)); }
-AboutForm* App::about() { return static_cast<AboutForm*>(form(WindowId::About)); }
+Form* App::form(WindowId id) {
+    return forms_[index(id)].get();
+}
+StartForm* App::start() {
+    return static_cast<StartForm*>(form(WindowId::Start));
+}
+MainForm* App::main() {
+    return static_cast<MainForm*>(form(WindowId::Main));
+}
+AboutForm* App::about() {
+    return static_cast<AboutForm*>(form(WindowId::About));
+}
 
 template <class Handler>
 void App::dispatch(WindowId id, Handler&& handler) {
@@ -71,7 +79,9 @@ void App::powerAction(const std::string& mode) {
     unload(WindowId::About);
 }
 
-void App::messageBox(const std::string& text) { platform_.messageBox(TARVIX_TITLE, text); }
+void App::messageBox(const std::string& text) {
+    platform_.messageBox(TARVIX_TITLE, text);
+}
 
 std::string App::generalDate(const LocalDateTime& t) {
     if (t.hour == 0 && t.minute == 0 && t.second == 0) return platform_.shortDate(t);
@@ -96,8 +106,7 @@ void App::click(WindowId id, std::size_t row) {
             // One group per container: selecting one clears the others.
             for (std::size_t i = 0; i < f.controlCount(); ++i) {
                 Control& o = f.control(i);
-                if (o.kind() == Kind::OptionButton && o.spec().container == c.spec().container)
-                    o.setSelected(&o == &c);
+                if (o.kind() == Kind::OptionButton && o.spec().container == c.spec().container) o.setSelected(&o == &c);
             }
         }
         c.press();

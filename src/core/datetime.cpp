@@ -25,7 +25,9 @@ void civilFromDays(std::int64_t z, int& y, int& m, int& d) {
     y = static_cast<int>(yoe + era * 400 + (m <= 2));
 }
 
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b) < 0); }
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+    return a / b - ((a % b) < 0);
+}
 
 }  // namespace
 
@@ -56,8 +58,8 @@ LocalDateTime atTimeOfDay(const LocalDateTime& date, int hour, int minute, int s
     LocalDateTime midnight = date;
     midnight.hour = midnight.minute = midnight.second = 0;
     // Out-of-range parts roll over into the next units, as a time serial does.
-    return fromSerialSeconds(toSerialSeconds(midnight) + std::int64_t{hour} * 3600 +
-                             std::int64_t{minute} * 60 + second);
+    return fromSerialSeconds(toSerialSeconds(midnight) + std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 +
+                             second);
 }
 
 }  // namespace tarvix

@@ -10,7 +10,9 @@ Form::Form(App& app, const WindowSpec& spec) : app_(app), spec_(&spec), caption_
     for (const auto& c : spec.controls) controls_.emplace_back(c);
 }
 
-Control& Form::control(std::string_view name, int index) { return controls_[spec_->rowOf(name, index)]; }
+Control& Form::control(std::string_view name, int index) {
+    return controls_[spec_->rowOf(name, index)];
+}
 
 StartForm::StartForm(App& app) : Form(app, startWindow()), Timer1(control("Timer1")) {
     Timer1.onTimer = [this] { Timer1_Timer(); };

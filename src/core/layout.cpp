@@ -11,6 +11,8 @@ constexpr Color kStatusRed = rgb(255, 0, 0);
 constexpr Color kBrown = rgb(128, 64, 0);
 constexpr Color kCaptionBlue = rgb(0, 0, 192);
 
+// One row a control, kept as written so that a row reads like the design.
+// clang-format off
 constexpr ControlSpec kStartControls[] = {
     {.name = "Timer1", .kind = Kind::Timer, .enabled = true, .interval = 800},
 };
@@ -120,6 +122,8 @@ constexpr WindowSpec kWindows[] = {
      Placement::Fixed, 2340, 1890, false, kSansSerif, Picture::None, kAboutControls},
 };
 
+// clang-format on
+
 }  // namespace
 
 const ControlSpec* WindowSpec::find(std::string_view n, int i) const {
@@ -134,9 +138,17 @@ std::size_t WindowSpec::rowOf(std::string_view n, int i) const {
     return static_cast<std::size_t>(c - controls.data());
 }
 
-const WindowSpec& windowSpec(WindowId id) { return kWindows[static_cast<int>(id)]; }
-const WindowSpec& startWindow() { return kWindows[0]; }
-const WindowSpec& mainWindow() { return kWindows[1]; }
-const WindowSpec& aboutWindow() { return kWindows[2]; }
+const WindowSpec& windowSpec(WindowId id) {
+    return kWindows[static_cast<int>(id)];
+}
+const WindowSpec& startWindow() {
+    return kWindows[0];
+}
+const WindowSpec& mainWindow() {
+    return kWindows[1];
+}
+const WindowSpec& aboutWindow() {
+    return kWindows[2];
+}
 
 }  // namespace tarvix

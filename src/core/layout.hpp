@@ -32,7 +32,9 @@ inline constexpr Font kArial9{"Arial", 900, false};
 using Color = std::uint32_t;
 constexpr Color kSystemColorFlag = 0x80000000u;
 constexpr Color kSysInactiveCaption = kSystemColorFlag | 3u;
-constexpr bool isSystemColor(Color c) { return (c & kSystemColorFlag) != 0; }
+constexpr bool isSystemColor(Color c) {
+    return (c & kSystemColorFlag) != 0;
+}
 constexpr Color rgb(int r, int g, int b) {
     return static_cast<Color>(r) | (static_cast<Color>(g) << 8) | (static_cast<Color>(b) << 16);
 }
@@ -66,8 +68,7 @@ struct ControlSpec {
 
     bool takesFocus() const {
         return tabStop && (kind == Kind::Button || kind == Kind::TextBox || kind == Kind::ComboBox ||
-                           kind == Kind::OptionButton || kind == Kind::PictureBox ||
-                           kind == Kind::Spinner);
+                           kind == Kind::OptionButton || kind == Kind::PictureBox || kind == Kind::Spinner);
     }
 };
 
@@ -79,13 +80,13 @@ struct WindowSpec {
     std::string_view name;
     std::string_view caption;
     Border border;
-    bool minButton, maxButton;  // maxButton shown but disabled when false on FixedSingle
+    bool minButton, maxButton;      // maxButton shown but disabled when false on FixedSingle
     int clientWidth, clientHeight;  // twips
     Placement placement;
     int clientLeft, clientTop;  // twips on the screen, for Placement::Fixed
     bool showInTaskbar;
     Font font;
-    Picture picture;  // drawn from the client area's top-left corner at its own size
+    Picture picture;                        // drawn from the client area's top-left corner at its own size
     std::span<const ControlSpec> controls;  // in tab order where they have one
 
     const ControlSpec* find(std::string_view name, int index = -1) const;

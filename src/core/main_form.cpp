@@ -19,7 +19,9 @@ std::string twoDigits(int v) {
     return buf;
 }
 
-int wholeNumber(const Control& field) { return roundHalfEven(leadingNumber(field.text())); }
+int wholeNumber(const Control& field) {
+    return roundHalfEven(leadingNumber(field.text()));
+}
 
 }  // namespace
 
@@ -68,8 +70,11 @@ MainForm::MainForm(App& app)
         Control& spinner;
         bool plain;  // the spinner writes no leading zero
     };
-    for (const Pair& p : {Pair{txtStd, vsStd, true}, Pair{txtMin, vsMin, false}, Pair{txtSek, vsSek, false},
-                          Pair{txtStd2, vsStd2, false}, Pair{txtMin2, vsMin2, false},
+    for (const Pair& p : {Pair{txtStd, vsStd, true},
+                          Pair{txtMin, vsMin, false},
+                          Pair{txtSek, vsSek, false},
+                          Pair{txtStd2, vsStd2, false},
+                          Pair{txtMin2, vsMin2, false},
                           Pair{txtSek2, vsSek2, false}}) {
         Control* f = &p.field;
         Control* s = &p.spinner;
@@ -117,8 +122,19 @@ void MainForm::cmd_start_Click() {
     for (Control* c : {&opt(0), &opt(1), &lbl3(0), &lbl3(1), &lbl3(2), &lbl7}) c->setEnabled(false);
     cmd_stop.setEnabled(true);
     cmd_start.setEnabled(false);
-    for (Control* c : {&vsStd, &vsMin, &vsSek, &txtStd, &txtMin, &txtSek, &txtStd2, &txtMin2, &txtSek2, &vsStd2,
-                       &vsMin2, &vsSek2, &cmbmodus})
+    for (Control* c : {&vsStd,
+                       &vsMin,
+                       &vsSek,
+                       &txtStd,
+                       &txtMin,
+                       &txtSek,
+                       &txtStd2,
+                       &txtMin2,
+                       &txtSek2,
+                       &vsStd2,
+                       &vsMin2,
+                       &vsSek2,
+                       &cmbmodus})
         c->setEnabled(false);
 
     if (cmbmodus.text().empty()) {
@@ -204,6 +220,8 @@ void MainForm::tblink2_Timer() {
     tblink.setEnabled(true);
 }
 
-void MainForm::Command1_Click() { app_.showAbout(); }
+void MainForm::Command1_Click() {
+    app_.showAbout();
+}
 
 }  // namespace tarvix

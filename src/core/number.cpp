@@ -2,15 +2,17 @@
 
 #include <charconv>
 #include <cmath>
-#include <string>
-#include <system_error>
 #include <cstdio>
 #include <limits>
+#include <string>
+#include <system_error>
 
 namespace tarvix {
 namespace {
 
-bool skipped(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool skipped(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
 
 // The characters of the text that the reader sees, without the skipped ones.
 class Cursor {
@@ -37,9 +39,12 @@ double radixNumber(Cursor& c, int radix) {
     for (;;) {
         const char ch = c.peek();
         int d = -1;
-        if (ch >= '0' && ch <= '9') d = ch - '0';
-        else if (radix == 16 && ch >= 'a' && ch <= 'f') d = ch - 'a' + 10;
-        else if (radix == 16 && ch >= 'A' && ch <= 'F') d = ch - 'A' + 10;
+        if (ch >= '0' && ch <= '9')
+            d = ch - '0';
+        else if (radix == 16 && ch >= 'a' && ch <= 'f')
+            d = ch - 'a' + 10;
+        else if (radix == 16 && ch >= 'A' && ch <= 'F')
+            d = ch - 'A' + 10;
         if (d < 0 || d >= radix) break;
         v = (v * static_cast<unsigned>(radix) + static_cast<unsigned>(d)) & 0xFFFFFFFFu;
         any = true;
@@ -127,8 +132,12 @@ int roundHalfEven(double v) {
 std::string clockText(std::int64_t seconds) {
     const std::int64_t s = ((seconds % 86400) + 86400) % 86400;
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", static_cast<int>(s / 3600),
-                  static_cast<int>(s / 60 % 60), static_cast<int>(s % 60));
+    std::snprintf(buf,
+                  sizeof buf,
+                  "%02d:%02d:%02d",
+                  static_cast<int>(s / 3600),
+                  static_cast<int>(s / 60 % 60),
+                  static_cast<int>(s % 60));
     return buf;
 }
 

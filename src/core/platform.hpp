@@ -46,25 +46,28 @@ public:
     // started. Does not wait.
     virtual bool startProcess(const std::string& commandLine, WindowState state) = 0;
     // SetSuspendState: each argument is false when zero; nonzero result on success.
-    virtual std::int32_t setSuspendState(std::int32_t hibernate, std::int32_t force,
-                                         std::int32_t disableWakeEvent) = 0;
+    virtual std::int32_t setSuspendState(std::int32_t hibernate, std::int32_t force, std::int32_t disableWakeEvent) = 0;
 
     // --- registry, at the byte level (names and data in the system code page) ---
-    virtual std::int32_t regOpenKeyEx(std::uint32_t root, const std::string& subKey,
-                                      std::uint32_t options, std::uint32_t access,
-                                      RegKey& key) = 0;
+    virtual std::int32_t regOpenKeyEx(
+        std::uint32_t root, const std::string& subKey, std::uint32_t options, std::uint32_t access, RegKey& key) = 0;
     // dataLength: in, the buffer size; out, the length of the value's data.
-    virtual std::int32_t regQueryValueEx(RegKey key, const std::string& valueName,
-                                         std::uint32_t& type, std::uint8_t* data,
+    virtual std::int32_t regQueryValueEx(RegKey key,
+                                         const std::string& valueName,
+                                         std::uint32_t& type,
+                                         std::uint8_t* data,
                                          std::uint32_t& dataLength) = 0;
     virtual void regCloseKey(RegKey key) = 0;
 
     // --- files and shell ---
     // True when a plain file (not hidden, not system, not a directory) matches path.
     virtual bool fileExists(const std::string& path) = 0;
-    virtual void shellExecute(WindowId owner, const std::string& operation,
-                              const std::string& document, const char* parameters,
-                              const std::string& directory, int showCommand) = 0;
+    virtual void shellExecute(WindowId owner,
+                              const std::string& operation,
+                              const std::string& document,
+                              const char* parameters,
+                              const std::string& directory,
+                              int showCommand) = 0;
 
     // --- dialogs ---
     // Modal box with one OK button; returns when the user has closed it. Timers

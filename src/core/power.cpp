@@ -14,11 +14,15 @@ constexpr PowerAction kActions[] = {
     {"Computer Sperren", "rundll32.exe user32.dll,LockWorkStation", WindowState::Hidden, false, 0, false, false},
 };
 
-std::int32_t widen(bool b) { return b ? -1 : 0; }
+std::int32_t widen(bool b) {
+    return b ? -1 : 0;
+}
 
 }  // namespace
 
-std::span<const PowerAction> powerActions() { return kActions; }
+std::span<const PowerAction> powerActions() {
+    return kActions;
+}
 
 const PowerAction* findPowerAction(std::string_view text) {
     for (const auto& a : kActions)
@@ -41,7 +45,7 @@ PowerOutcome performPowerAction(Platform& platform, std::string_view text) {
         return PowerOutcome::Performed;
     }
     return platform.startSystemTool(std::string(a->commandLine), a->windowState) ? PowerOutcome::Performed
-                                                                                  : PowerOutcome::NotStarted;
+                                                                                 : PowerOutcome::NotStarted;
 }
 
 }  // namespace tarvix

@@ -13,9 +13,13 @@ constexpr UINT kDefaultDpi = 96;
 UINT dpiOf(HWND window);
 
 // Twips (1/1440 inch) to pixels at the given dpi.
-inline int twipsToPixels(int twips, UINT dpi) { return MulDiv(twips, static_cast<int>(dpi), 1440); }
+inline int twipsToPixels(int twips, UINT dpi) {
+    return MulDiv(twips, static_cast<int>(dpi), 1440);
+}
 // Pixels at 96 dpi to pixels at the given dpi.
-inline int scaled(int pixelsAt96, UINT dpi) { return MulDiv(pixelsAt96, static_cast<int>(dpi), 96); }
+inline int scaled(int pixelsAt96, UINT dpi) {
+    return MulDiv(pixelsAt96, static_cast<int>(dpi), 96);
+}
 
 // The window rectangle around a client rectangle.
 RECT windowRectForClient(const RECT& client, DWORD style, DWORD exStyle, UINT dpi);

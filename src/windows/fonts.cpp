@@ -90,8 +90,10 @@ HFONT FontCache::get(const Font& font, bool underline) {
     const std::wstring face = installedFace(font.face);
     lstrcpynW(lf.lfFaceName, face.c_str(), LF_FACESIZE);
     HFONT f = CreateFontIndirectW(&lf);
-    if (!f) f = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    else entries_.push_back({font.face, font.centiPoints, font.bold, underline, f});
+    if (!f)
+        f = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    else
+        entries_.push_back({font.face, font.centiPoints, font.bold, underline, f});
     return f;
 }
 

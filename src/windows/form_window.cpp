@@ -28,14 +28,21 @@ std::wstring windowText(HWND h) {
 
 // A spinner's value as the scroll bar's position. The scroll bar counts from
 // its upper end; the layout's min is the value there.
-int scrollPosition(const ControlSpec& c, int value) { return c.min >= c.max ? c.min - value : value - c.min; }
-int scrollRange(const ControlSpec& c) { return std::abs(c.min - c.max); }
+int scrollPosition(const ControlSpec& c, int value) {
+    return c.min >= c.max ? c.min - value : value - c.min;
+}
+int scrollRange(const ControlSpec& c) {
+    return std::abs(c.min - c.max);
+}
 
 int resourceOf(Picture p) {
     switch (p) {
-        case Picture::SplashJpeg: return IDR_SPLASH_JPEG;
-        case Picture::Logo: return IDI_LOGO;
-        case Picture::None: break;
+        case Picture::SplashJpeg:
+            return IDR_SPLASH_JPEG;
+        case Picture::Logo:
+            return IDI_LOGO;
+        case Picture::None:
+            break;
     }
     return 0;
 }
@@ -44,9 +51,12 @@ int resourceOf(Picture p) {
 // window, a tool window, shows none.
 int iconOf(WindowId id) {
     switch (id) {
-        case WindowId::Start: return IDI_SPLASH;
-        case WindowId::Main: return IDI_TARVIX;
-        case WindowId::About: break;
+        case WindowId::Start:
+            return IDI_SPLASH;
+        case WindowId::Main:
+            return IDI_TARVIX;
+        case WindowId::About:
+            break;
     }
     return 0;
 }
@@ -79,7 +89,9 @@ FormWindow::~FormWindow() {
         if (icon) DestroyIcon(icon);
 }
 
-const WindowSpec& FormWindow::spec() const { return windowSpec(id_); }
+const WindowSpec& FormWindow::spec() const {
+    return windowSpec(id_);
+}
 
 Form* FormWindow::liveForm() const {
     App& app = shell_.app();
@@ -96,7 +108,9 @@ std::optional<std::size_t> FormWindow::rowOf(HWND control) const {
     return row;
 }
 
-const Font& FormWindow::fontOf(const ControlSpec& c) const { return c.font ? *c.font : spec().font; }
+const Font& FormWindow::fontOf(const ControlSpec& c) const {
+    return c.font ? *c.font : spec().font;
+}
 
 // --- creation and layout ---
 
@@ -108,7 +122,9 @@ bool FormWindow::create(Form& form) {
     style_ = WS_CLIPCHILDREN;
     exStyle_ = 0;
     switch (ws.border) {
-        case Border::None: style_ |= WS_POPUP; break;
+        case Border::None:
+            style_ |= WS_POPUP;
+            break;
         case Border::FixedSingle:
             style_ |= WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
             if (ws.minButton) style_ |= WS_MINIMIZEBOX;
@@ -123,8 +139,8 @@ bool FormWindow::create(Form& form) {
 
     // Created hidden at the origin of the primary screen; place() sizes it at
     // the dpi it then has.
-    if (!CreateWindowExW(exStyle_, className(), widen(form.caption()).c_str(), style_, 0, 0, 0, 0, nullptr,
-                         nullptr, instance, this))
+    if (!CreateWindowExW(
+            exStyle_, className(), widen(form.caption()).c_str(), style_, 0, 0, 0, 0, nullptr, nullptr, instance, this))
         return false;
     dpi_ = dpiOf(hwnd_);
     fonts_.setDpi(dpi_);
@@ -232,13 +248,14 @@ void FormWindow::createControls(Form& form) {
                 style |= CBS_DROPDOWNLIST | WS_VSCROLL;
                 break;
             case Kind::Line:
-            case Kind::Timer: continue;
+            case Kind::Timer:
+                continue;
         }
         if (c.takesFocus()) style |= WS_TABSTOP;
         // Option buttons that follow one another in a container form one group
         // for the arrow keys; every other control is a group of its own.
-        const bool continuesGroup = c.kind == Kind::OptionButton && previous &&
-                                    previous->kind == Kind::OptionButton && previous->container == c.container;
+        const bool continuesGroup = c.kind == Kind::OptionButton && previous && previous->kind == Kind::OptionButton &&
+                                    previous->container == c.container;
         if (!continuesGroup) style |= WS_GROUP;
         if (!state.enabled()) style |= WS_DISABLED;
         previous = &c;
@@ -246,9 +263,18 @@ void FormWindow::createControls(Form& form) {
         const RECT r = controlRect(c);
         const std::wstring text = c.kind == Kind::ComboBox ? std::wstring() : widen(state.text());
         writing_ = true;
-        HWND h = CreateWindowExW(ex, cls, text.c_str(), style, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                                 hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId(row))),
-                                 shell_.instance(), nullptr);
+        HWND h = CreateWindowExW(ex,
+                                 cls,
+                                 text.c_str(),
+                                 style,
+                                 r.left,
+                                 r.top,
+                                 r.right - r.left,
+                                 r.bottom - r.top,
+                                 hwnd_,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId(row))),
+                                 shell_.instance(),
+                                 nullptr);
         writing_ = false;
         if (!h) continue;
         controls_[row] = h;
@@ -268,7 +294,8 @@ void FormWindow::createControls(Form& form) {
                 for (std::string_view item : c.items)
                     SendMessageW(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(item).c_str()));
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 
@@ -281,12 +308,11 @@ void FormWindow::createControls(Form& form) {
         if (rows[row].kind == Kind::Frame && controls_[row])
             SetWindowPos(controls_[row], HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
-    if (const auto row = std::find_if(rows.begin(), rows.end(), [](const ControlSpec& c) {
-            return c.picture != Picture::None;
-        });
+    if (const auto row =
+            std::find_if(rows.begin(), rows.end(), [](const ControlSpec& c) { return c.picture != Picture::None; });
         row != rows.end())
-        logo_ = static_cast<HICON>(LoadImageW(shell_.instance(), MAKEINTRESOURCEW(resourceOf(row->picture)),
-                                              IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR));
+        logo_ = static_cast<HICON>(LoadImageW(
+            shell_.instance(), MAKEINTRESOURCEW(resourceOf(row->picture)), IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR));
 
     applyFonts();
     layout();
@@ -297,9 +323,18 @@ void FormWindow::createTooltips() {
     for (std::size_t row = 0; row < rows.size(); ++row) {
         if (rows[row].tooltip.empty() || !controls_[row]) continue;
         if (!tooltip_) {
-            tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
-                                       shell_.instance(), nullptr);
+            tooltip_ = CreateWindowExW(WS_EX_TOPMOST,
+                                       TOOLTIPS_CLASSW,
+                                       nullptr,
+                                       WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                       CW_USEDEFAULT,
+                                       CW_USEDEFAULT,
+                                       CW_USEDEFAULT,
+                                       CW_USEDEFAULT,
+                                       hwnd_,
+                                       nullptr,
+                                       shell_.instance(),
+                                       nullptr);
             if (!tooltip_) return;
         }
         tooltipTexts_[row] = widen(rows[row].tooltip);
@@ -362,8 +397,7 @@ void FormWindow::bringToFront() {
 
 HWND FormWindow::firstTabStop() const {
     for (HWND h : controls_)
-        if (h && (GetWindowLongPtrW(h, GWL_STYLE) & WS_TABSTOP) && IsWindowEnabled(h) && IsWindowVisible(h))
-            return h;
+        if (h && (GetWindowLongPtrW(h, GWL_STYLE) & WS_TABSTOP) && IsWindowEnabled(h) && IsWindowVisible(h)) return h;
     return nullptr;
 }
 
@@ -449,16 +483,20 @@ void FormWindow::syncControl(std::size_t row, Control& c) {
         }
         case Kind::Button:
         case Kind::Frame:
-        case Kind::TextBox: setText(h, c.text()); break;
+        case Kind::TextBox:
+            setText(h, c.text());
+            break;
         case Kind::OptionButton: {
             setText(h, c.text());
             const WPARAM check = c.selected() ? BST_CHECKED : BST_UNCHECKED;
-            if (static_cast<WPARAM>(SendMessageW(h, BM_GETCHECK, 0, 0)) != check) SendMessageW(h, BM_SETCHECK, check, 0);
+            if (static_cast<WPARAM>(SendMessageW(h, BM_GETCHECK, 0, 0)) != check)
+                SendMessageW(h, BM_SETCHECK, check, 0);
             // Of a group, only the selected button is a stop of the Tab key.
             const LONG_PTR style = GetWindowLongPtrW(h, GWL_STYLE);
             const bool stop = c.selected() && c.spec().takesFocus();
             if (((style & WS_TABSTOP) != 0) != stop)
-                SetWindowLongPtrW(h, GWL_STYLE, stop ? (style | WS_TABSTOP) : (style & ~static_cast<LONG_PTR>(WS_TABSTOP)));
+                SetWindowLongPtrW(
+                    h, GWL_STYLE, stop ? (style | WS_TABSTOP) : (style & ~static_cast<LONG_PTR>(WS_TABSTOP)));
             break;
         }
         case Kind::Spinner: {
@@ -472,7 +510,8 @@ void FormWindow::syncControl(std::size_t row, Control& c) {
             break;
         case Kind::PictureBox:
         case Kind::Line:
-        case Kind::Timer: break;
+        case Kind::Timer:
+            break;
     }
 }
 
@@ -521,7 +560,8 @@ void FormWindow::onCommand(int id, int code, HWND control) {
                 shell_.forward([&](App& app) { app.listSelected(id_, *row, index); });
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -534,13 +574,24 @@ void FormWindow::onVScroll(WPARAM wParam, HWND control) {
     int target = current;
     switch (LOWORD(wParam)) {
         case SB_LINEUP:
-        case SB_PAGEUP: target = current - 1; break;
+        case SB_PAGEUP:
+            target = current - 1;
+            break;
         case SB_LINEDOWN:
-        case SB_PAGEDOWN: target = current + 1; break;
-        case SB_TOP: target = 0; break;
-        case SB_BOTTOM: target = scrollRange(c); break;
-        case SB_THUMBPOSITION: target = static_cast<short>(HIWORD(wParam)); break;
-        default: return;  // the thumb's dragging changes nothing until it is let go
+        case SB_PAGEDOWN:
+            target = current + 1;
+            break;
+        case SB_TOP:
+            target = 0;
+            break;
+        case SB_BOTTOM:
+            target = scrollRange(c);
+            break;
+        case SB_THUMBPOSITION:
+            target = static_cast<short>(HIWORD(wParam));
+            break;
+        default:
+            return;  // the thumb's dragging changes nothing until it is let go
     }
     // Towards the upper end (a smaller position) is a step up.
     const int delta = current - target;
@@ -579,8 +630,13 @@ bool FormWindow::onSetCursor(HWND over, int hitTest) {
 void FormWindow::onDpiChanged(UINT dpi, const RECT& suggested) {
     dpi_ = dpi;
     fonts_.setDpi(dpi);
-    SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd_,
+                 nullptr,
+                 suggested.left,
+                 suggested.top,
+                 suggested.right - suggested.left,
+                 suggested.bottom - suggested.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     applyFonts();
     layout();
     InvalidateRect(hwnd_, nullptr, TRUE);
@@ -635,9 +691,14 @@ bool FormWindow::onDrawItem(const DRAWITEMSTRUCT& item) {
     const auto row = rowOf(item.hwndItem);
     if (!row) return false;
     switch (spec().controls[*row].kind) {
-        case Kind::Label: drawLabel(item, *row); return true;
-        case Kind::PictureBox: drawPicture(item); return true;
-        default: return false;
+        case Kind::Label:
+            drawLabel(item, *row);
+            return true;
+        case Kind::PictureBox:
+            drawPicture(item);
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -650,14 +711,16 @@ void FormWindow::drawLabel(const DRAWITEMSTRUCT& item, std::size_t row) {
     SetBkMode(dc, TRANSPARENT);
     // Disabled text as the system's own labels draw it.
     SetTextColor(dc, IsWindowEnabled(item.hwndItem) ? shown_[row].color : GetSysColor(COLOR_GRAYTEXT));
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rc, DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK | DT_NOPREFIX);
+    DrawTextW(
+        dc, text.c_str(), static_cast<int>(text.size()), &rc, DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK | DT_NOPREFIX);
     SelectObject(dc, old);
 }
 
 void FormWindow::drawPicture(const DRAWITEMSTRUCT& item) {
     RECT rc = item.rcItem;
     FillRect(item.hDC, &rc, GetSysColorBrush(COLOR_BTNFACE));
-    if (logo_) DrawIconEx(item.hDC, rc.left, rc.top, logo_, rc.right - rc.left, rc.bottom - rc.top, 0, nullptr, DI_NORMAL);
+    if (logo_)
+        DrawIconEx(item.hDC, rc.left, rc.top, logo_, rc.right - rc.left, rc.bottom - rc.top, 0, nullptr, DI_NORMAL);
 }
 
 // --- window procedures ---
@@ -684,13 +747,21 @@ LRESULT CALLBACK FormWindow::windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
 
 LRESULT FormWindow::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-        case WM_COMMAND: onCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)); return 0;
+        case WM_COMMAND:
+            onCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+            return 0;
         case WM_VSCROLL:
             if (lParam) onVScroll(wParam, reinterpret_cast<HWND>(lParam));
             return 0;
-        case WM_TIMER: onTimer(wParam); return 0;
-        case WM_PAINT: onPaint(); return 0;
-        case WM_PRINTCLIENT: paint(reinterpret_cast<HDC>(wParam)); return 0;
+        case WM_TIMER:
+            onTimer(wParam);
+            return 0;
+        case WM_PAINT:
+            onPaint();
+            return 0;
+        case WM_PRINTCLIENT:
+            paint(reinterpret_cast<HDC>(wParam));
+            return 0;
         case WM_ERASEBKGND:
             if (picture_.handle()) return 1;  // the picture covers what it needs
             break;
@@ -700,10 +771,18 @@ LRESULT FormWindow::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_SETCURSOR:
             if (onSetCursor(reinterpret_cast<HWND>(wParam), LOWORD(lParam))) return TRUE;
             break;
-        case WM_ACTIVATE: onActivate(LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)); return 0;
-        case WM_SETFOCUS: onActivate(true); return 0;
-        case WM_MOUSEMOVE: onMouseMove(); return 0;
-        case WM_CLOSE: onClose(); return 0;
+        case WM_ACTIVATE:
+            onActivate(LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam));
+            return 0;
+        case WM_SETFOCUS:
+            onActivate(true);
+            return 0;
+        case WM_MOUSEMOVE:
+            onMouseMove();
+            return 0;
+        case WM_CLOSE:
+            onClose();
+            return 0;
         case WM_DPICHANGED:
             onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return 0;
@@ -713,15 +792,16 @@ LRESULT FormWindow::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
                                              (GetWindowLongPtrW(h, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
                     return MAKELRESULT(controlId(row), DC_HASDEFID);
             return 0;
-        default: break;
+        default:
+            break;
     }
     return DefWindowProcW(hwnd_, msg, wParam, lParam);
 }
 
-LRESULT CALLBACK FormWindow::controlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR row,
-                                         DWORD_PTR self) {
-    return reinterpret_cast<FormWindow*>(self)->handleControlMessage(static_cast<std::size_t>(row), hwnd, msg,
-                                                                     wParam, lParam);
+LRESULT CALLBACK
+FormWindow::controlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR row, DWORD_PTR self) {
+    return reinterpret_cast<FormWindow*>(self)->handleControlMessage(
+        static_cast<std::size_t>(row), hwnd, msg, wParam, lParam);
 }
 
 LRESULT FormWindow::handleControlMessage(std::size_t row, HWND control, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -778,7 +858,8 @@ LRESULT FormWindow::handleControlMessage(std::size_t row, HWND control, UINT msg
         case WM_NCDESTROY:
             RemoveWindowSubclass(control, controlProc, row);
             break;
-        default: break;
+        default:
+            break;
     }
     return DefSubclassProc(control, msg, wParam, lParam);
 }

@@ -60,8 +60,8 @@ private:
     };
 
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK controlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR row,
-                                        DWORD_PTR self);
+    static LRESULT CALLBACK
+    controlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR row, DWORD_PTR self);
     LRESULT handleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT handleControlMessage(std::size_t row, HWND control, UINT msg, WPARAM wParam, LPARAM lParam);
 

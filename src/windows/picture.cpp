@@ -38,7 +38,10 @@ bool Bitmap::loadResource(HINSTANCE instance, int id) {
     if (!bytes || !size) return false;
 
     ComPtr<IWICImagingFactory> factory;
-    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory,
+                                nullptr,
+                                CLSCTX_INPROC_SERVER,
+                                IID_IWICImagingFactory,
                                 reinterpret_cast<void**>(factory.out()))))
         return false;
     ComPtr<IWICStream> stream;
@@ -46,15 +49,18 @@ bool Bitmap::loadResource(HINSTANCE instance, int id) {
         FAILED(stream->InitializeFromMemory(static_cast<BYTE*>(bytes), size)))
         return false;
     ComPtr<IWICBitmapDecoder> decoder;
-    if (FAILED(factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand,
-                                                decoder.out())))
+    if (FAILED(factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.out())))
         return false;
     ComPtr<IWICBitmapFrameDecode> frame;
     if (FAILED(decoder->GetFrame(0, frame.out()))) return false;
     ComPtr<IWICFormatConverter> converter;
     if (FAILED(factory->CreateFormatConverter(converter.out())) ||
-        FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone, nullptr,
-                                     0.0, WICBitmapPaletteTypeCustom)))
+        FAILED(converter->Initialize(frame.get(),
+                                     GUID_WICPixelFormat32bppBGR,
+                                     WICBitmapDitherTypeNone,
+                                     nullptr,
+                                     0.0,
+                                     WICBitmapPaletteTypeCustom)))
         return false;
     UINT w = 0, h = 0;
     if (FAILED(converter->GetSize(&w, &h)) || w == 0 || h == 0) return false;

@@ -71,9 +71,12 @@ std::string WindowsPlatform::longTime(const LocalDateTime& t) {
 
 WORD WindowsPlatform::showCommand(WindowState state) {
     switch (state) {
-        case WindowState::Hidden: return SW_HIDE;
-        case WindowState::MinimizedFocus: return SW_SHOWMINIMIZED;
-        case WindowState::NormalFocus: return SW_SHOWNORMAL;
+        case WindowState::Hidden:
+            return SW_HIDE;
+        case WindowState::MinimizedFocus:
+            return SW_SHOWMINIMIZED;
+        case WindowState::NormalFocus:
+            return SW_SHOWNORMAL;
     }
     return SW_SHOWNORMAL;
 }
@@ -138,30 +141,30 @@ bool WindowsPlatform::startProcess(const std::string& commandLine, WindowState s
     return true;
 }
 
-std::int32_t WindowsPlatform::setSuspendState(std::int32_t hibernate, std::int32_t force,
+std::int32_t WindowsPlatform::setSuspendState(std::int32_t hibernate,
+                                              std::int32_t force,
                                               std::int32_t disableWakeEvent) {
     // From System32 only: a powrprof.dll beside the program must not load.
     HMODULE lib = LoadLibraryExW(L"powrprof.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (!lib) return 0;
     using SetSuspendStateFn = BOOLEAN(WINAPI*)(BOOLEAN, BOOLEAN, BOOLEAN);
-    auto fn = reinterpret_cast<SetSuspendStateFn>(
-        reinterpret_cast<void (*)()>(GetProcAddress(lib, "SetSuspendState")));
+    auto fn = reinterpret_cast<SetSuspendStateFn>(reinterpret_cast<void (*)()>(GetProcAddress(lib, "SetSuspendState")));
     std::int32_t result = 0;
     if (fn) result = fn(hibernate != 0, force != 0, disableWakeEvent != 0) ? 1 : 0;
     FreeLibrary(lib);
     return result;
 }
 
-std::int32_t WindowsPlatform::regOpenKeyEx(std::uint32_t root, const std::string& subKey, std::uint32_t options,
-                                           std::uint32_t access, RegKey& key) {
+std::int32_t WindowsPlatform::regOpenKeyEx(
+    std::uint32_t root, const std::string& subKey, std::uint32_t options, std::uint32_t access, RegKey& key) {
     HKEY h = nullptr;
     const LONG r = RegOpenKeyExA(toHkey(root), subKey.c_str(), options, access, &h);
     key = r == ERROR_SUCCESS ? reinterpret_cast<RegKey>(h) : 0;
     return r;
 }
 
-std::int32_t WindowsPlatform::regQueryValueEx(RegKey key, const std::string& valueName, std::uint32_t& type,
-                                              std::uint8_t* data, std::uint32_t& dataLength) {
+std::int32_t WindowsPlatform::regQueryValueEx(
+    RegKey key, const std::string& valueName, std::uint32_t& type, std::uint8_t* data, std::uint32_t& dataLength) {
     DWORD t = 0;
     DWORD length = dataLength;
     const LONG r = RegQueryValueExA(reinterpret_cast<HKEY>(key), valueName.c_str(), nullptr, &t, data, &length);
@@ -170,7 +173,9 @@ std::int32_t WindowsPlatform::regQueryValueEx(RegKey key, const std::string& val
     return r;
 }
 
-void WindowsPlatform::regCloseKey(RegKey key) { RegCloseKey(reinterpret_cast<HKEY>(key)); }
+void WindowsPlatform::regCloseKey(RegKey key) {
+    RegCloseKey(reinterpret_cast<HKEY>(key));
+}
 
 bool WindowsPlatform::fileExists(const std::string& path) {
     WIN32_FIND_DATAA fd{};
@@ -185,8 +190,12 @@ bool WindowsPlatform::fileExists(const std::string& path) {
     return found;
 }
 
-void WindowsPlatform::shellExecute(WindowId owner, const std::string& operation, const std::string& document,
-                                   const char* parameters, const std::string& directory, int showCommand) {
+void WindowsPlatform::shellExecute(WindowId owner,
+                                   const std::string& operation,
+                                   const std::string& document,
+                                   const char* parameters,
+                                   const std::string& directory,
+                                   int showCommand) {
     ShellExecuteA(windowOf(owner), operation.c_str(), document.c_str(), parameters, directory.c_str(), showCommand);
 }
 
@@ -194,7 +203,9 @@ void WindowsPlatform::messageBox(const std::string& caption, const std::string& 
     MessageBoxW(messageBoxOwner(), widen(text).c_str(), widen(caption).c_str(), MB_OK);
 }
 
-HWND WindowsPlatform::windowOf(WindowId id) const { return windows_ ? windows_->windowOf(id) : nullptr; }
+HWND WindowsPlatform::windowOf(WindowId id) const {
+    return windows_ ? windows_->windowOf(id) : nullptr;
+}
 
 HWND WindowsPlatform::messageBoxOwner() const {
     if (HWND active = GetActiveWindow()) return active;

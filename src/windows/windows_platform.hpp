@@ -36,15 +36,25 @@ public:
     bool startProcess(const std::string& commandLine, WindowState state) override;
     std::int32_t setSuspendState(std::int32_t hibernate, std::int32_t force, std::int32_t disableWakeEvent) override;
 
-    std::int32_t regOpenKeyEx(std::uint32_t root, const std::string& subKey, std::uint32_t options,
-                              std::uint32_t access, RegKey& key) override;
-    std::int32_t regQueryValueEx(RegKey key, const std::string& valueName, std::uint32_t& type, std::uint8_t* data,
+    std::int32_t regOpenKeyEx(std::uint32_t root,
+                              const std::string& subKey,
+                              std::uint32_t options,
+                              std::uint32_t access,
+                              RegKey& key) override;
+    std::int32_t regQueryValueEx(RegKey key,
+                                 const std::string& valueName,
+                                 std::uint32_t& type,
+                                 std::uint8_t* data,
                                  std::uint32_t& dataLength) override;
     void regCloseKey(RegKey key) override;
 
     bool fileExists(const std::string& path) override;
-    void shellExecute(WindowId owner, const std::string& operation, const std::string& document,
-                      const char* parameters, const std::string& directory, int showCommand) override;
+    void shellExecute(WindowId owner,
+                      const std::string& operation,
+                      const std::string& document,
+                      const char* parameters,
+                      const std::string& directory,
+                      int showCommand) override;
     void messageBox(const std::string& caption, const std::string& text) override;
 
     // The show command for a started process's window.

@@ -10,7 +10,7 @@ namespace tarvix::test {
 namespace {
 
 class About : public TarvixTest {
-  protected:
+protected:
     void SetUp() override {
         startProgram();
         click("Command1");
@@ -53,23 +53,30 @@ TEST_P(Hover, UnderlinesALinkUntilThePointerReachesTheSurface) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Moves, Hover,
-    ::testing::Values(
-        HoverCase{"OverTheWebLink", {"lblWebSite"}, false, true},
-        HoverCase{"OverTheMailLink", {"lblEMail"}, true, false},
-        HoverCase{
-            "FromTheWebLinkStraightUpIntoTheMailLink", {"lblWebSite", "lblEMail"}, true, true},
-        HoverCase{"OnToTheSurfaceClearsBoth", {"lblWebSite", "lblEMail", ""}, false, false},
-        HoverCase{"OnToTheFrameKeepsIt", {"lblWebSite", "Frame1"}, false, true},
-        HoverCase{"OverButtonsPictureAndLabelsKeepsIt",
-                  {"lblEMail", "Frame1", "cmdOK", "cmdSysInfo", "picIcon", "Label1", "Label2",
-                   "lblVersion", "Label4", "Label5"},
-                  true,
-                  false},
-        HoverCase{"RepeatedMovesKeepIt", {"lblWebSite", "lblWebSite", "lblWebSite"}, false, true},
-        HoverCase{"TheSurfaceFirstThenALink", {"", "lblEMail"}, true, false},
-        HoverCase{"TheSurfaceBetweenTwoLinks", {"lblWebSite", "", "lblEMail"}, true, false},
-        HoverCase{"TheSurfaceAlone", {""}, false, false}),
+    Moves,
+    Hover,
+    ::testing::Values(HoverCase{"OverTheWebLink", {"lblWebSite"}, false, true},
+                      HoverCase{"OverTheMailLink", {"lblEMail"}, true, false},
+                      HoverCase{"FromTheWebLinkStraightUpIntoTheMailLink", {"lblWebSite", "lblEMail"}, true, true},
+                      HoverCase{"OnToTheSurfaceClearsBoth", {"lblWebSite", "lblEMail", ""}, false, false},
+                      HoverCase{"OnToTheFrameKeepsIt", {"lblWebSite", "Frame1"}, false, true},
+                      HoverCase{"OverButtonsPictureAndLabelsKeepsIt",
+                                {"lblEMail",
+                                 "Frame1",
+                                 "cmdOK",
+                                 "cmdSysInfo",
+                                 "picIcon",
+                                 "Label1",
+                                 "Label2",
+                                 "lblVersion",
+                                 "Label4",
+                                 "Label5"},
+                                true,
+                                false},
+                      HoverCase{"RepeatedMovesKeepIt", {"lblWebSite", "lblWebSite", "lblWebSite"}, false, true},
+                      HoverCase{"TheSurfaceFirstThenALink", {"", "lblEMail"}, true, false},
+                      HoverCase{"TheSurfaceBetweenTwoLinks", {"lblWebSite", "", "lblEMail"}, true, false},
+                      HoverCase{"TheSurfaceAlone", {""}, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(About, MovesOverTheMainWindowDoNotTouchTheLinks) {

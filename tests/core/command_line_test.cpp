@@ -13,8 +13,7 @@ namespace tarvix {
 namespace {
 
 TEST(QuoteProgramPath, QuotesTheWholePathOrTheLongestProgramPrefix) {
-    const std::string tool =
-        "C:\\Program Files\\Common Files\\Microsoft Shared\\MSInfo\\msinfo32.exe";
+    const std::string tool = "C:\\Program Files\\Common Files\\Microsoft Shared\\MSInfo\\msinfo32.exe";
     struct Case {
         const char* name;
         std::string commandLine;
@@ -22,16 +21,10 @@ TEST(QuoteProgramPath, QuotesTheWholePathOrTheLongestProgramPrefix) {
         std::optional<std::string> result;
     };
     const std::vector<Case> cases = {
-        {"without blanks unchanged",
-         "C:\\Windows\\System32\\msinfo32.exe",
-         {},
-         "C:\\Windows\\System32\\msinfo32.exe"},
+        {"without blanks unchanged", "C:\\Windows\\System32\\msinfo32.exe", {}, "C:\\Windows\\System32\\msinfo32.exe"},
         {"already quoted unchanged", "\"" + tool + "\" /nfo x", {}, "\"" + tool + "\" /nfo x"},
         {"whole path with blanks", tool, {tool}, "\"" + tool + "\""},
-        {"path and arguments",
-         tool + " /report out.txt",
-         {tool},
-         "\"" + tool + "\" /report out.txt"},
+        {"path and arguments", tool + " /report out.txt", {tool}, "\"" + tool + "\" /report out.txt"},
         {"argument after two blanks", tool + "  /a", {tool}, "\"" + tool + "\"  /a"},
         {"argument after a tab", tool + "\t/a", {tool}, "\"" + tool + "\"\t/a"},
         {"the longest file wins",

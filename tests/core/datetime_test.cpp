@@ -17,13 +17,16 @@ TEST(LocalDateTime, SerialSecondsCountFromTheFirstDayOfYearOne) {
 
 TEST(LocalDateTime, SerialSecondsGoBothWays) {
     const std::vector<LocalDateTime> moments = {
-        {1, 1, 1, 0, 0, 0},         {1900, 2, 28, 23, 59, 59},  {2000, 2, 29, 12, 0, 0},
-        {2026, 12, 18, 7, 30, 0},   {2026, 12, 31, 23, 59, 59}, {2100, 3, 1, 0, 0, 1},
+        {1, 1, 1, 0, 0, 0},
+        {1900, 2, 28, 23, 59, 59},
+        {2000, 2, 29, 12, 0, 0},
+        {2026, 12, 18, 7, 30, 0},
+        {2026, 12, 31, 23, 59, 59},
+        {2100, 3, 1, 0, 0, 1},
         {9999, 12, 31, 23, 59, 59},
     };
     for (const LocalDateTime& t : moments)
-        EXPECT_EQ(fromSerialSeconds(toSerialSeconds(t)), t)
-            << t.year << "-" << t.month << "-" << t.day;
+        EXPECT_EQ(fromSerialSeconds(toSerialSeconds(t)), t) << t.year << "-" << t.month << "-" << t.day;
 }
 
 TEST(LocalDateTime, AddsCalendarDays) {
@@ -43,8 +46,7 @@ TEST(LocalDateTime, AddsCalendarDays) {
         {{2026, 4, 30, 5, 6, 7}, 1, {2026, 5, 1, 5, 6, 7}},
         {{2026, 3, 1, 0, 0, 0}, -1, {2026, 2, 28, 0, 0, 0}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(addDays(c.from, c.days), c.to) << c.from.month << "/" << c.from.day;
+    for (const Case& c : cases) EXPECT_EQ(addDays(c.from, c.days), c.to) << c.from.month << "/" << c.from.day;
 }
 
 TEST(LocalDateTime, DifferencesAreWholeSecondsAcrossDays) {
@@ -55,12 +57,9 @@ TEST(LocalDateTime, DifferencesAreWholeSecondsAcrossDays) {
 }
 
 TEST(LocalDateTime, TakesATimeOfDayOnTheSameDate) {
-    EXPECT_EQ(atTimeOfDay({2026, 12, 18, 7, 30, 15}, 9, 5, 3),
-              (LocalDateTime{2026, 12, 18, 9, 5, 3}));
-    EXPECT_EQ(atTimeOfDay({2026, 12, 18, 7, 30, 15}, 0, 0, 0),
-              (LocalDateTime{2026, 12, 18, 0, 0, 0}));
-    EXPECT_EQ(atTimeOfDay({2026, 12, 18, 7, 30, 15}, 23, 59, 59),
-              (LocalDateTime{2026, 12, 18, 23, 59, 59}));
+    EXPECT_EQ(atTimeOfDay({2026, 12, 18, 7, 30, 15}, 9, 5, 3), (LocalDateTime{2026, 12, 18, 9, 5, 3}));
+    EXPECT_EQ(atTimeOfDay({2026, 12, 18, 7, 30, 15}, 0, 0, 0), (LocalDateTime{2026, 12, 18, 0, 0, 0}));
+    EXPECT_EQ(atTimeOfDay({2026, 12, 18, 7, 30, 15}, 23, 59, 59), (LocalDateTime{2026, 12, 18, 23, 59, 59}));
 }
 
 using GeneralDate = test::TarvixTest;

@@ -56,24 +56,25 @@ bool FakePlatform::startProcess(const std::string& commandLine, WindowState stat
     return files.contains(commandLine);
 }
 
-std::int32_t FakePlatform::setSuspendState(std::int32_t hibernate, std::int32_t force,
-                                           std::int32_t disableWakeEvent) {
+std::int32_t FakePlatform::setSuspendState(std::int32_t hibernate, std::int32_t force, std::int32_t disableWakeEvent) {
     suspendCalls.push_back({hibernate, force, disableWakeEvent});
     return suspendResult;
 }
 
-void FakePlatform::addKey(const std::string& path, std::uint32_t allowedAccess,
-                          std::uint32_t root) {
+void FakePlatform::addKey(const std::string& path, std::uint32_t allowedAccess, std::uint32_t root) {
     keys_[{root, path}].allowedAccess = allowedAccess;
 }
 
-void FakePlatform::setValue(const std::string& path, const std::string& name, std::uint32_t type,
-                            std::vector<std::uint8_t> data, std::uint32_t root) {
+void FakePlatform::setValue(const std::string& path,
+                            const std::string& name,
+                            std::uint32_t type,
+                            std::vector<std::uint8_t> data,
+                            std::uint32_t root) {
     keys_[{root, path}].values[name] = Value{type, std::move(data)};
 }
 
-std::int32_t FakePlatform::regOpenKeyEx(std::uint32_t root, const std::string& subKey,
-                                        std::uint32_t options, std::uint32_t access, RegKey& key) {
+std::int32_t FakePlatform::regOpenKeyEx(
+    std::uint32_t root, const std::string& subKey, std::uint32_t options, std::uint32_t access, RegKey& key) {
     std::int32_t status = kErrorSuccess;
     const auto it = keys_.find({root, subKey});
     if (it == keys_.end())
@@ -90,9 +91,8 @@ std::int32_t FakePlatform::regOpenKeyEx(std::uint32_t root, const std::string& s
     return status;
 }
 
-std::int32_t FakePlatform::regQueryValueEx(RegKey key, const std::string& valueName,
-                                           std::uint32_t& type, std::uint8_t* data,
-                                           std::uint32_t& dataLength) {
+std::int32_t FakePlatform::regQueryValueEx(
+    RegKey key, const std::string& valueName, std::uint32_t& type, std::uint8_t* data, std::uint32_t& dataLength) {
     queries.push_back({key, valueName, dataLength});
     const auto open = openKeys_.find(key);
     if (open == openKeys_.end()) return kErrorInvalidHandle;
@@ -117,8 +117,7 @@ void FakePlatform::regCloseKey(RegKey key) {
 }
 
 int FakePlatform::successfulOpens() const {
-    return static_cast<int>(
-        std::count_if(opens.begin(), opens.end(), [](const RegOpen& o) { return o.key != 0; }));
+    return static_cast<int>(std::count_if(opens.begin(), opens.end(), [](const RegOpen& o) { return o.key != 0; }));
 }
 
 bool FakePlatform::everyOpenedKeyClosedOnce() const {
@@ -132,8 +131,7 @@ bool FakePlatform::everyOpenedKeyClosedOnce() const {
 }
 
 bool FakePlatform::opened(const std::string& path) const {
-    return std::any_of(opens.begin(), opens.end(),
-                       [&](const RegOpen& o) { return o.subKey == path; });
+    return std::any_of(opens.begin(), opens.end(), [&](const RegOpen& o) { return o.subKey == path; });
 }
 
 bool FakePlatform::fileExists(const std::string& path) {
@@ -141,12 +139,18 @@ bool FakePlatform::fileExists(const std::string& path) {
     return files.contains(path);
 }
 
-void FakePlatform::shellExecute(WindowId owner, const std::string& operation,
-                                const std::string& document, const char* parameters,
-                                const std::string& directory, int showCommand) {
-    shellCalls.push_back({owner, operation, document,
+void FakePlatform::shellExecute(WindowId owner,
+                                const std::string& operation,
+                                const std::string& document,
+                                const char* parameters,
+                                const std::string& directory,
+                                int showCommand) {
+    shellCalls.push_back({owner,
+                          operation,
+                          document,
                           parameters ? std::optional<std::string>(parameters) : std::nullopt,
-                          directory, showCommand});
+                          directory,
+                          showCommand});
 }
 
 void FakePlatform::messageBox(const std::string& caption, const std::string& text) {

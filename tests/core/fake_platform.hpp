@@ -65,7 +65,7 @@ struct MessageBoxCall {
 };
 
 class FakePlatform : public Platform {
-  public:
+public:
     FakePlatform();
 
     // --- clocks: both start at 18.12.2026 07:30:00.000 ---
@@ -87,12 +87,16 @@ class FakePlatform : public Platform {
 
     // --- registry at the byte level ---
     // A key that grants only `allowedAccess`; opening it for more is denied.
-    void addKey(const std::string& path, std::uint32_t allowedAccess = kKeyAllAccess,
+    void addKey(const std::string& path,
+                std::uint32_t allowedAccess = kKeyAllAccess,
                 std::uint32_t root = kHkeyLocalMachine);
     // Adds the key when needed. The data is kept byte for byte: an empty vector is
     // zero-length data, more than the caller's buffer gives ERROR_MORE_DATA.
-    void setValue(const std::string& path, const std::string& name, std::uint32_t type,
-                  std::vector<std::uint8_t> data, std::uint32_t root = kHkeyLocalMachine);
+    void setValue(const std::string& path,
+                  const std::string& name,
+                  std::uint32_t type,
+                  std::vector<std::uint8_t> data,
+                  std::uint32_t root = kHkeyLocalMachine);
     std::vector<RegOpen> opens;
     std::vector<RegQuery> queries;
     std::vector<RegKey> closes;
@@ -118,20 +122,28 @@ class FakePlatform : public Platform {
     std::string longTime(const LocalDateTime& t) override;
     bool startSystemTool(const std::string& commandLine, WindowState state) override;
     bool startProcess(const std::string& commandLine, WindowState state) override;
-    std::int32_t setSuspendState(std::int32_t hibernate, std::int32_t force,
-                                 std::int32_t disableWakeEvent) override;
-    std::int32_t regOpenKeyEx(std::uint32_t root, const std::string& subKey, std::uint32_t options,
-                              std::uint32_t access, RegKey& key) override;
-    std::int32_t regQueryValueEx(RegKey key, const std::string& valueName, std::uint32_t& type,
-                                 std::uint8_t* data, std::uint32_t& dataLength) override;
+    std::int32_t setSuspendState(std::int32_t hibernate, std::int32_t force, std::int32_t disableWakeEvent) override;
+    std::int32_t regOpenKeyEx(std::uint32_t root,
+                              const std::string& subKey,
+                              std::uint32_t options,
+                              std::uint32_t access,
+                              RegKey& key) override;
+    std::int32_t regQueryValueEx(RegKey key,
+                                 const std::string& valueName,
+                                 std::uint32_t& type,
+                                 std::uint8_t* data,
+                                 std::uint32_t& dataLength) override;
     void regCloseKey(RegKey key) override;
     bool fileExists(const std::string& path) override;
-    void shellExecute(WindowId owner, const std::string& operation, const std::string& document,
-                      const char* parameters, const std::string& directory,
+    void shellExecute(WindowId owner,
+                      const std::string& operation,
+                      const std::string& document,
+                      const char* parameters,
+                      const std::string& directory,
                       int showCommand) override;
     void messageBox(const std::string& caption, const std::string& text) override;
 
-  private:
+private:
     struct Value {
         std::uint32_t type;
         std::vector<std::uint8_t> data;

@@ -34,12 +34,9 @@ TEST(Layout, WindowsHaveTheirCaptionsSizesBordersAndPlaces) {
         bool taskbar;
     };
     const std::vector<Case> cases = {
-        {WindowId::Start, "start", "Form1", 7650, 5835, Border::None, Placement::CenterScreen,
-         false},
-        {WindowId::Main, "main", "Tarvix", 4230, 4365, Border::FixedSingle, Placement::CenterScreen,
-         true},
-        {WindowId::About, "frmAbout", "Info zu Tarvix", 5730, 3015, Border::FixedToolWindow,
-         Placement::Fixed, false},
+        {WindowId::Start, "start", "Form1", 7650, 5835, Border::None, Placement::CenterScreen, false},
+        {WindowId::Main, "main", "Tarvix", 4230, 4365, Border::FixedSingle, Placement::CenterScreen, true},
+        {WindowId::About, "frmAbout", "Info zu Tarvix", 5730, 3015, Border::FixedToolWindow, Placement::Fixed, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,15 +79,13 @@ TEST(Layout, MainRowsStandInStrictlyIncreasingTabOrder) {
     EXPECT_EQ(last, 27);
     EXPECT_EQ(mainRow("Label1").tabIndex, 0);
     EXPECT_EQ(mainRow("lbl7").tabIndex, 27);
-    for (std::string_view n : {"Line1", "Timer1", "tblink", "tblink2"})
-        EXPECT_EQ(mainRow(n).tabIndex, -1) << n;
+    for (std::string_view n : {"Line1", "Timer1", "tblink", "tblink2"}) EXPECT_EQ(mainRow(n).tabIndex, -1) << n;
 }
 
 TEST(Layout, MainOpensWithTheFocusOnTheInfoButton) {
     const auto& cs = mainWindow().controls;
-    const auto first = std::find_if(cs.begin(), cs.end(), [](const ControlSpec& c) {
-        return c.tabIndex >= 0 && c.enabled && c.takesFocus();
-    });
+    const auto first = std::find_if(
+        cs.begin(), cs.end(), [](const ControlSpec& c) { return c.tabIndex >= 0 && c.enabled && c.takesFocus(); });
     ASSERT_NE(first, cs.end());
     EXPECT_EQ(first->name, "Command1");
 }
@@ -108,8 +103,10 @@ TEST(Layout, FiveWindowLevelControlsLineUpWithTheFramesTheyLieOver) {
         int frameLeft, frameTop;
     };
     const std::vector<Case> cases = {
-        {"txtStd", "Frame1", 840, 480},   {"txtMin", "Frame1", 1680, 480},
-        {"vsStd", "Frame1", 1320, 480},   {"vsMin", "Frame1", 2160, 480},
+        {"txtStd", "Frame1", 840, 480},
+        {"txtMin", "Frame1", 1680, 480},
+        {"vsStd", "Frame1", 1320, 480},
+        {"vsMin", "Frame1", 2160, 480},
         {"cmbmodus", "Frame2", 720, 240},
     };
     for (const Case& c : cases) {
@@ -134,30 +131,18 @@ TEST(Layout, ControlsSitInTheirContainersAtTheirPlaces) {
         int left, top, width, height;
     };
     const std::vector<Case> cases = {
-        {"Label1", -1, "", 360, 120, 2775, 495},
-        {"Command1", -1, "", 3360, 120, 615, 375},
-        {"Label6", -1, "", 3645, 4080, 735, 255},
-        {"Frame1", -1, "", 240, 600, 3735, 1575},
-        {"vsSek", -1, "Frame1", 3000, 480, 200, 300},
-        {"txtSek", -1, "Frame1", 2520, 480, 495, 315},
-        {"lbl3", 0, "Frame1", 840, 240, 855, 255},
-        {"lbl3", 1, "Frame1", 2520, 240, 855, 255},
-        {"lbl3", 2, "Frame1", 1680, 240, 735, 255},
-        {"cmd_start", -1, "", 720, 3960, 1245, 345},
-        {"cmd_stop", -1, "", 2280, 3960, 1245, 345},
-        {"Frame2", -1, "", 240, 2280, 3735, 735},
-        {"Frame3", -1, "", 240, 3120, 3735, 615},
-        {"Label5", -1, "Frame3", 240, 240, 3135, 255},
-        {"opt", 0, "Frame1", 120, 480, 615, 255},
-        {"opt", 1, "Frame1", 120, 1100, 615, 255},
-        {"txtStd2", -1, "Frame1", 840, 1100, 495, 315},
-        {"vsStd2", -1, "Frame1", 1320, 1100, 200, 300},
-        {"txtMin2", -1, "Frame1", 1680, 1100, 495, 315},
-        {"txtSek2", -1, "Frame1", 2520, 1100, 495, 315},
-        {"vsMin2", -1, "Frame1", 2160, 1100, 200, 300},
-        {"vsSek2", -1, "Frame1", 3000, 1100, 200, 300},
-        {"lbl7", -1, "Frame1", 1500, 1150, 2055, 255},
-        {"Line1", -1, "Frame1", 0, 900, 3720, 900},
+        {"Label1", -1, "", 360, 120, 2775, 495},         {"Command1", -1, "", 3360, 120, 615, 375},
+        {"Label6", -1, "", 3645, 4080, 735, 255},        {"Frame1", -1, "", 240, 600, 3735, 1575},
+        {"vsSek", -1, "Frame1", 3000, 480, 200, 300},    {"txtSek", -1, "Frame1", 2520, 480, 495, 315},
+        {"lbl3", 0, "Frame1", 840, 240, 855, 255},       {"lbl3", 1, "Frame1", 2520, 240, 855, 255},
+        {"lbl3", 2, "Frame1", 1680, 240, 735, 255},      {"cmd_start", -1, "", 720, 3960, 1245, 345},
+        {"cmd_stop", -1, "", 2280, 3960, 1245, 345},     {"Frame2", -1, "", 240, 2280, 3735, 735},
+        {"Frame3", -1, "", 240, 3120, 3735, 615},        {"Label5", -1, "Frame3", 240, 240, 3135, 255},
+        {"opt", 0, "Frame1", 120, 480, 615, 255},        {"opt", 1, "Frame1", 120, 1100, 615, 255},
+        {"txtStd2", -1, "Frame1", 840, 1100, 495, 315},  {"vsStd2", -1, "Frame1", 1320, 1100, 200, 300},
+        {"txtMin2", -1, "Frame1", 1680, 1100, 495, 315}, {"txtSek2", -1, "Frame1", 2520, 1100, 495, 315},
+        {"vsMin2", -1, "Frame1", 2160, 1100, 200, 300},  {"vsSek2", -1, "Frame1", 3000, 1100, 200, 300},
+        {"lbl7", -1, "Frame1", 1500, 1150, 2055, 255},   {"Line1", -1, "Frame1", 0, 900, 3720, 900},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.index));
@@ -217,9 +202,12 @@ TEST(Layout, FieldsAndSpinnersHaveTheirLimitsAndRanges) {
         bool enabled;
     };
     const std::vector<Case> cases = {
-        {"txtStd", "vsStd", 3, 23, true},    {"txtMin", "vsMin", 2, 59, true},
-        {"txtSek", "vsSek", 2, 59, true},    {"txtStd2", "vsStd2", 3, 23, false},
-        {"txtMin2", "vsMin2", 2, 59, false}, {"txtSek2", "vsSek2", 2, 59, false},
+        {"txtStd", "vsStd", 3, 23, true},
+        {"txtMin", "vsMin", 2, 59, true},
+        {"txtSek", "vsSek", 2, 59, true},
+        {"txtStd2", "vsStd2", 3, 23, false},
+        {"txtMin2", "vsMin2", 2, 59, false},
+        {"txtSek2", "vsSek2", 2, 59, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
@@ -319,8 +307,7 @@ TEST(Layout, AboutFocusGoesOkPictureSysteminfo) {
     std::vector<const ControlSpec*> focusable;
     for (const ControlSpec& c : aboutWindow().controls)
         if (c.tabIndex >= 0 && c.takesFocus()) focusable.push_back(&c);
-    std::sort(focusable.begin(), focusable.end(),
-              [](auto* a, auto* b) { return a->tabIndex < b->tabIndex; });
+    std::sort(focusable.begin(), focusable.end(), [](auto* a, auto* b) { return a->tabIndex < b->tabIndex; });
     std::vector<std::string_view> names;
     for (auto* c : focusable) names.push_back(c->name);
     EXPECT_EQ(names, (std::vector<std::string_view>{"cmdOK", "picIcon", "cmdSysInfo"}));

@@ -83,8 +83,7 @@ TEST(LeadingNumber, ReadsTheLeadingNumericPartOfAText) {
         {"a1", 0},
         {"7-", 7},
     };
-    for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(leadingNumber(c.text), c.value) << '"' << c.text << '"';
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(leadingNumber(c.text), c.value) << '"' << c.text << '"';
 }
 
 TEST(LeadingNumber, DoesNotFollowTheLocalesDecimalComma) {
@@ -99,9 +98,23 @@ TEST(RoundHalfEven, BringsHalvesToTheEvenNeighbour) {
         int rounded;
     };
     const std::vector<Case> cases = {
-        {0, 0},     {0.4, 0},   {0.5, 0},     {0.6, 1},       {1.5, 2},       {2.5, 2},
-        {3.5, 4},   {22.5, 22}, {23.5, 24},   {2.4999999, 2}, {2.5000001, 3}, {-0.5, 0},
-        {-1.5, -2}, {-2.5, -2}, {1800, 1800}, {30.5, 30},     {86399, 86399},
+        {0, 0},
+        {0.4, 0},
+        {0.5, 0},
+        {0.6, 1},
+        {1.5, 2},
+        {2.5, 2},
+        {3.5, 4},
+        {22.5, 22},
+        {23.5, 24},
+        {2.4999999, 2},
+        {2.5000001, 3},
+        {-0.5, 0},
+        {-1.5, -2},
+        {-2.5, -2},
+        {1800, 1800},
+        {30.5, 30},
+        {86399, 86399},
     };
     for (const Case& c : cases) EXPECT_EQ(roundHalfEven(c.value), c.rounded) << c.value;
 }
@@ -120,9 +133,17 @@ TEST(ClockText, ShowsSecondsAsHoursMinutesAndSecondsOfTheDay) {
         const char* text;
     };
     const std::vector<Case> cases = {
-        {0, "00:00:00"},     {1, "00:00:01"},     {59, "00:00:59"},    {60, "00:01:00"},
-        {599, "00:09:59"},   {3600, "01:00:00"},  {3723, "01:02:03"},  {86398, "23:59:58"},
-        {86399, "23:59:59"}, {86400, "00:00:00"}, {90061, "01:01:01"},
+        {0, "00:00:00"},
+        {1, "00:00:01"},
+        {59, "00:00:59"},
+        {60, "00:01:00"},
+        {599, "00:09:59"},
+        {3600, "01:00:00"},
+        {3723, "01:02:03"},
+        {86398, "23:59:58"},
+        {86399, "23:59:59"},
+        {86400, "00:00:00"},
+        {90061, "01:01:01"},
     };
     for (const Case& c : cases) EXPECT_EQ(clockText(c.seconds), c.text) << c.seconds;
 }

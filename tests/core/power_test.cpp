@@ -21,20 +21,22 @@ void PrintTo(const ModeCase& c, std::ostream* os) {
 }
 
 const ModeCase kModes[] = {
-    {"Herunterfahren", "Herunterfahren",
-     ProcessStart{"shutdown.exe -s -t 0", WindowState::MinimizedFocus}, std::nullopt},
-    {"Neustart", "Neustart", ProcessStart{"shutdown.exe -r -t 0", WindowState::MinimizedFocus},
+    {"Herunterfahren",
+     "Herunterfahren",
+     ProcessStart{"shutdown.exe -s -t 0", WindowState::MinimizedFocus},
      std::nullopt},
-    {"Abmelden", "Abmelden", ProcessStart{"shutdown.exe -l", WindowState::MinimizedFocus},
-     std::nullopt},
+    {"Neustart", "Neustart", ProcessStart{"shutdown.exe -r -t 0", WindowState::MinimizedFocus}, std::nullopt},
+    {"Abmelden", "Abmelden", ProcessStart{"shutdown.exe -l", WindowState::MinimizedFocus}, std::nullopt},
     {"Standby", "Standby", std::nullopt, SuspendCall{0, -1, 0}},
     {"Ruhezustand", "Ruhezustand", std::nullopt, SuspendCall{1, -1, 0}},
-    {"ComputerSperren", "Computer Sperren",
-     ProcessStart{"rundll32.exe user32.dll,LockWorkStation", WindowState::Hidden}, std::nullopt},
+    {"ComputerSperren",
+     "Computer Sperren",
+     ProcessStart{"rundll32.exe user32.dll,LockWorkStation", WindowState::Hidden},
+     std::nullopt},
 };
 
 class FiredMode : public TarvixTest, public ::testing::WithParamInterface<ModeCase> {
-  protected:
+protected:
     void fireWith(std::string_view mode) {
         startProgram();
         selectMode(mode);
@@ -76,8 +78,7 @@ TEST_P(FiredMode, ThatTheSystemRefusesStillEndsTheProgram) {
         // A tool that cannot be started is reported; a refused suspension is not.
         ASSERT_EQ(fake.messageBoxes.size(), 1u);
         EXPECT_EQ(fake.messageBoxes[0].caption, "Tarvix");
-        EXPECT_EQ(fake.messageBoxes[0].text,
-                  std::string("Die Aktion „") + c.mode + "“ konnte nicht gestartet werden.");
+        EXPECT_EQ(fake.messageBoxes[0].text, std::string("Die Aktion „") + c.mode + "“ konnte nicht gestartet werden.");
         EXPECT_TRUE(scheduleStopped);
     } else {
         EXPECT_TRUE(fake.messageBoxes.empty());
@@ -85,14 +86,24 @@ TEST_P(FiredMode, ThatTheSystemRefusesStillEndsTheProgram) {
     EXPECT_TRUE(app.ended());
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, FiredMode, ::testing::ValuesIn(kModes),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, FiredMode, ::testing::ValuesIn(kModes), [](const auto& info) {
+    return std::string(info.param.name);
+});
 
 TEST(PowerDispatch, MatchesTheWholeNameExactly) {
     const std::vector<std::string_view> mismatches = {
-        "neustart",     "NEUSTART",         " Neustart",        "Neustart ",
-        "Neu start",    "Computer sperren", "ComputerSperren",  "Computer  Sperren",
-        "standby",      "Standby\n",        "Herunterfahren\t", "",
+        "neustart",
+        "NEUSTART",
+        " Neustart",
+        "Neustart ",
+        "Neu start",
+        "Computer sperren",
+        "ComputerSperren",
+        "Computer  Sperren",
+        "standby",
+        "Standby\n",
+        "Herunterfahren\t",
+        "",
         "Ruhezustand.",
     };
     for (std::string_view text : mismatches) {
@@ -111,8 +122,7 @@ TEST(PowerDispatch, MatchesTheWholeNameExactly) {
 
 TEST(PowerDispatch, HoldsOneRowPerListEntryInTheListsOrder) {
     ASSERT_EQ(powerActions().size(), std::size(kPowerModes));
-    for (std::size_t i = 0; i < powerActions().size(); ++i)
-        EXPECT_EQ(powerActions()[i].mode, kPowerModes[i]);
+    for (std::size_t i = 0; i < powerActions().size(); ++i) EXPECT_EQ(powerActions()[i].mode, kPowerModes[i]);
 }
 
 using PowerActionEnd = TarvixTest;
@@ -139,9 +149,12 @@ TEST(SuspendSystem, WidensEachFlagWithItsSignAndReportsTheResult) {
         bool ok;
     };
     const std::vector<Case> cases = {
-        {0, true, false, 1, {0, -1, 0}, true},  {1, true, false, 1, {1, -1, 0}, true},
-        {0, false, true, 1, {0, 0, -1}, true},  {1, true, true, 7, {1, -1, -1}, true},
-        {0, false, false, 0, {0, 0, 0}, false}, {1, true, false, 0, {1, -1, 0}, false},
+        {0, true, false, 1, {0, -1, 0}, true},
+        {1, true, false, 1, {1, -1, 0}, true},
+        {0, false, true, 1, {0, 0, -1}, true},
+        {1, true, true, 7, {1, -1, -1}, true},
+        {0, false, false, 0, {0, 0, 0}, false},
+        {1, true, false, 0, {1, -1, 0}, false},
     };
     for (const Case& c : cases) {
         FakePlatform fake;

@@ -20,9 +20,12 @@ struct Pair {
 };
 
 const Pair kPairs[] = {
-    {"txtStd", "vsStd", 23, false},  {"txtMin", "vsMin", 59, false},
-    {"txtSek", "vsSek", 59, false},  {"txtStd2", "vsStd2", 23, true},
-    {"txtMin2", "vsMin2", 59, true}, {"txtSek2", "vsSek2", 59, true},
+    {"txtStd", "vsStd", 23, false},
+    {"txtMin", "vsMin", 59, false},
+    {"txtSek", "vsSek", 59, false},
+    {"txtStd2", "vsStd2", 23, true},
+    {"txtMin2", "vsMin2", 59, true},
+    {"txtSek2", "vsSek2", 59, true},
 };
 
 const std::int16_t kCodes[] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9',   '0',   '9',
@@ -66,17 +69,15 @@ TEST_F(RandomEntry, EveryPairStaysInRangeAndInStepWithItsField) {
                 arrow(p.spinner, delta);
             }
         } catch (const std::exception& e) {
-            FAIL() << "event " << event << " (" << what << " into " << p.field << ") threw "
-                   << e.what();
+            FAIL() << "event " << event << " (" << what << " into " << p.field << ") threw " << e.what();
         }
         for (const Pair& q : kPairs) {
             const std::string& t = text(q.field);
             const int v = value(q.spinner);
             ASSERT_GE(v, 0) << "event " << event << ": " << what << " into " << p.field;
             ASSERT_LE(v, q.top) << "event " << event << ": " << what << " into " << p.field;
-            ASSERT_EQ(v, roundHalfEven(leadingNumber(t)))
-                << "event " << event << ": " << what << " into " << p.field << ", " << q.field
-                << " reads \"" << t << "\"";
+            ASSERT_EQ(v, roundHalfEven(leadingNumber(t))) << "event " << event << ": " << what << " into " << p.field
+                                                          << ", " << q.field << " reads \"" << t << "\"";
             ASSERT_LE(t.size(), static_cast<std::size_t>(mainControl(q.field).spec().maxLength))
                 << q.field << " \"" << t << "\"";
         }

@@ -9,18 +9,16 @@
 namespace tarvix::test {
 namespace {
 
-const std::string kPassedNotice =
-    "Info: Sie haben eine Uhrzeit gewählt die nicht mehr den heutigen Tag entspricht!";
+const std::string kPassedNotice = "Info: Sie haben eine Uhrzeit gewählt die nicht mehr den heutigen Tag entspricht!";
 
 std::string countdown(int seconds) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "Countdown: %02d:%02d:%02d", seconds / 3600, seconds / 60 % 60,
-                  seconds % 60);
+    std::snprintf(buf, sizeof buf, "Countdown: %02d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
     return buf;
 }
 
 class RunControl : public TarvixTest {
-  protected:
+protected:
     void SetUp() override { startProgram(); }
     bool fired() const { return !fake.systemToolStarts.empty(); }
 };
@@ -59,21 +57,20 @@ TEST_P(Countdown, CountsDownEverySecondAndFiresOnTheTickAfterZero) {
     }
     if (c.seconds > 0) runFor(1000);
     ASSERT_EQ(fake.systemToolStarts.size(), 1u);
-    EXPECT_EQ(fake.systemToolStarts[0],
-              (ProcessStart{"shutdown.exe -s -t 0", WindowState::MinimizedFocus}));
+    EXPECT_EQ(fake.systemToolStarts[0], (ProcessStart{"shutdown.exe -s -t 0", WindowState::MinimizedFocus}));
     EXPECT_TRUE(app.ended());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lengths, Countdown,
-    ::testing::Values(CountdownCase{"Zero", "0", "00", "00", 0},
-                      CountdownCase{"ThreeSeconds", "0", "00", "03", 3},
-                      CountdownCase{"TenMinutes", "0", "10", "00", 600},
-                      CountdownCase{"OneHourTwoMinutesThreeSeconds", "1", "02", "03", 3723},
-                      CountdownCase{"EmptyMinuteField", "0", "", "30", 30},
-                      CountdownCase{"AllFieldsEmpty", "", "", "", 0},
-                      CountdownCase{"LongestCountdown", "23", "59", "59", 86399}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lengths,
+                         Countdown,
+                         ::testing::Values(CountdownCase{"Zero", "0", "00", "00", 0},
+                                           CountdownCase{"ThreeSeconds", "0", "00", "03", 3},
+                                           CountdownCase{"TenMinutes", "0", "10", "00", 600},
+                                           CountdownCase{"OneHourTwoMinutesThreeSeconds", "1", "02", "03", 3723},
+                                           CountdownCase{"EmptyMinuteField", "0", "", "30", 30},
+                                           CountdownCase{"AllFieldsEmpty", "", "", "", 0},
+                                           CountdownCase{"LongestCountdown", "23", "59", "59", 86399}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunControl, TheStartAddsTheRoundedPartsOfTheFields) {
     struct Case {
@@ -82,8 +79,12 @@ TEST_F(RunControl, TheStartAddsTheRoundedPartsOfTheFields) {
     };
     // Fields that keep a fraction because it rounds to the spinner's value.
     const std::vector<Case> cases = {
-        {".5", "00", "00", 1800}, {"0", ".5", "00", 30}, {"0", "00", ".5", 0},
-        {"0", ".5", ".5", 30},    {"", "", "7", 7},      {"23", "59", "59", 86399},
+        {".5", "00", "00", 1800},
+        {"0", ".5", "00", 30},
+        {"0", "00", ".5", 0},
+        {"0", ".5", ".5", 30},
+        {"", "", "7", 7},
+        {"23", "59", "59", 86399},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.std) + "|" + c.min + "|" + c.sek);
@@ -131,7 +132,8 @@ TEST_P(Ticks, ShowTheTrueRemainingTimeAndFireHalfASecondAfterTheEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Timing, Ticks,
+    Timing,
+    Ticks,
     ::testing::Values(
         TickCase{"WithinFourTenthsOfTheirMomentGiveTheNominalSequence",
                  5,
@@ -141,8 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {3600, "00:00:01"},
                   {5400, "00:00:00"},
                   {5600, kFire}}},
-        TickCase{
-            "LateByThreeTenthsEach", 3, {{1300, "00:00:02"}, {2600, "00:00:00"}, {3900, kFire}}},
+        TickCase{"LateByThreeTenthsEach", 3, {{1300, "00:00:02"}, {2600, "00:00:00"}, {3900, kFire}}},
         TickCase{"LateByThreeTenthsEachOverTenSeconds",
                  10,
                  {{1300, "00:00:09"},
@@ -156,14 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {11700, kFire}}},
         TickCase{"JustUnderHalfASecondPastTheEndStillCounts",
                  3,
-                 {{1000, "00:00:02"},
-                  {2000, "00:00:01"},
-                  {3000, "00:00:00"},
-                  {3499, "00:00:00"},
-                  {3500, kFire}}},
-        TickCase{"TwoDropped",
-                 5,
-                 {{1000, "00:00:04"}, {2000, "00:00:03"}, {5000, "00:00:00"}, {6000, kFire}}},
+                 {{1000, "00:00:02"}, {2000, "00:00:01"}, {3000, "00:00:00"}, {3499, "00:00:00"}, {3500, kFire}}},
+        TickCase{"TwoDropped", 5, {{1000, "00:00:04"}, {2000, "00:00:03"}, {5000, "00:00:00"}, {6000, kFire}}},
         TickCase{"AllDroppedUntilPastTheEnd", 5, {{1000, "00:00:04"}, {7000, kFire}}},
         TickCase{"FirstTickLate", 59, {{4700, "00:00:54"}, {5700, "00:00:53"}}},
         TickCase{"ZeroSecondsFireOnTheFirstTick", 0, {{1000, kFire}}}),
@@ -259,8 +254,7 @@ TEST_P(Stop, LocksEveryInputWhileRunningAndUnlocksExactlyTheModesSet) {
         {"txtSek2", -1, false, true},  {"vsStd2", -1, false, true},  {"vsMin2", -1, false, true},
         {"vsSek2", -1, false, true},   {"cmbmodus", -1, true, true},
     };
-    for (const Row& r : rows)
-        EXPECT_FALSE(enabled(r.name, r.index)) << "running: " << r.name << r.index;
+    for (const Row& r : rows) EXPECT_FALSE(enabled(r.name, r.index)) << "running: " << r.name << r.index;
     EXPECT_TRUE(enabled("cmd_stop"));
     EXPECT_TRUE(enabled("Command1"));
     EXPECT_TRUE(mainForm().Timer1.enabled());
@@ -285,9 +279,9 @@ TEST_P(Stop, LocksEveryInputWhileRunningAndUnlocksExactlyTheModesSet) {
     EXPECT_FALSE(app.ended());
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, Stop,
-                         ::testing::Values(StopCase{"InCountdownMode", true},
-                                           StopCase{"InClockTimeMode", false}),
+INSTANTIATE_TEST_SUITE_P(Modes,
+                         Stop,
+                         ::testing::Values(StopCase{"InCountdownMode", true}, StopCase{"InClockTimeMode", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunControl, TheUserCannotChangeTheFieldsDuringARun) {
@@ -342,7 +336,7 @@ TEST_F(RunControl, StartWithoutAModeAsksForOneWhileTheBlinkGoesOnThenStops) {
 // --- clock time ---
 
 class ClockTime : public RunControl {
-  protected:
+protected:
     void startAt(const char* std, const char* min, const char* sek) {
         chooseClockTime();
         enterClockTime(std, min, sek);
@@ -430,7 +424,8 @@ TEST_P(PassedClockTime, MovesToTomorrowWithANoticeWhileTheRunGoesOn) {
     EXPECT_TRUE(fake.systemToolStarts.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, PassedClockTime,
+INSTANTIATE_TEST_SUITE_P(Targets,
+                         PassedClockTime,
                          ::testing::Values(PassedCase{"EqualToNow",
                                                       {2026, 12, 18, 7, 30, 0},
                                                       "07",

@@ -26,7 +26,7 @@ std::vector<std::uint8_t> withZeros(const std::string& text, int zeros) {
 }
 
 class SysInfoTest : public TarvixTest {
-  protected:
+protected:
     void SetUp() override {
         startProgram();
         click("Command1");
@@ -103,22 +103,12 @@ const Entry kInfoPath{kInfoKey, "PATH", kRegSz, textWithZero(kTool)};
 const Entry kLocation{kLocationKey, "MSINFO", kRegSz, textWithZero(kFolder)};
 
 INSTANTIATE_TEST_SUITE_P(
-    Registry, Launch,
+    Registry,
+    Launch,
     ::testing::Values(
-        LaunchCase{"FirstValueNamingAFileIsStartedUnchanged",
-                   {kInfoPath, kLocation},
-                   {kTool},
-                   {kTool},
-                   false,
-                   false,
-                   {}},
-        LaunchCase{"FirstValueNamingAMissingFile",
-                   {kInfoPath, kLocation},
-                   {kFolderTool},
-                   {kTool},
-                   true,
-                   false,
-                   {}},
+        LaunchCase{
+            "FirstValueNamingAFileIsStartedUnchanged", {kInfoPath, kLocation}, {kTool}, {kTool}, false, false, {}},
+        LaunchCase{"FirstValueNamingAMissingFile", {kInfoPath, kLocation}, {kFolderTool}, {kTool}, true, false, {}},
         LaunchCase{"FirstValueStoredWithoutItsZero",
                    {{kInfoKey, "PATH", kRegSz, textBytes(kTool)}},
                    {kTool},
@@ -182,8 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    true,
                    {kFolderTool}},
-        LaunchCase{
-            "SecondLookupWithoutTheFile", {kLocation}, {kTool}, {}, true, true, {kFolderTool}},
+        LaunchCase{"SecondLookupWithoutTheFile", {kLocation}, {kTool}, {}, true, true, {kFolderTool}},
         LaunchCase{"SecondFolderEndingInABackslashDoublesIt",
                    {{kLocationKey, "MSINFO", kRegSz, textWithZero("C:\\Tools\\")}},
                    {"C:\\Tools\\\\MSINFO32.EXE"},
@@ -191,13 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    true,
                    {"C:\\Tools\\\\MSINFO32.EXE"}},
-        LaunchCase{"SecondValueWithoutData",
-                   {{kLocationKey, "MSINFO", kRegSz, {}}},
-                   {kFolderTool},
-                   {},
-                   true,
-                   true,
-                   {}},
+        LaunchCase{"SecondValueWithoutData", {{kLocationKey, "MSINFO", kRegSz, {}}}, {kFolderTool}, {}, true, true, {}},
         LaunchCase{"SecondValueANumber",
                    {{kLocationKey, "MSINFO", kRegDword, {7, 0, 0, 0}}},
                    {kFolderTool},
@@ -265,30 +248,22 @@ TEST_P(KeyValue, ReadsTheValueAsText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Values, KeyValue,
+    Values,
+    KeyValue,
     ::testing::Values(
         ValueCase{"TextWithItsZero", kRegSz, textWithZero("abc"), true, "abc"},
         ValueCase{"TextWithoutZero", kRegSz, textBytes("abc"), true, "abc"},
-        ValueCase{"TextWithTwoZerosKeepsOne", kRegSz, withZeros("abc", 2), true,
-                  std::string("abc\0", 4)},
-        ValueCase{"ZerosInsideStay", kRegSz, textWithZero(std::string("a\0b", 3)), true,
-                  std::string("a\0b", 3)},
+        ValueCase{"TextWithTwoZerosKeepsOne", kRegSz, withZeros("abc", 2), true, std::string("abc\0", 4)},
+        ValueCase{"ZerosInsideStay", kRegSz, textWithZero(std::string("a\0b", 3)), true, std::string("a\0b", 3)},
         ValueCase{"AZeroAlone", kRegSz, {0}, true, ""},
         ValueCase{"OneByte", kRegSz, {'x'}, true, "x"},
-        ValueCase{"FullBufferWithZero", kRegSz, withZeros(std::string(1023, 'x'), 1), true,
-                  std::string(1023, 'x')},
+        ValueCase{"FullBufferWithZero", kRegSz, withZeros(std::string(1023, 'x'), 1), true, std::string(1023, 'x')},
         ValueCase{"FullBufferWithoutZero", kRegSz, bytes(1024, 'x'), true, std::string(1024, 'x')},
         ValueCase{"OneByteTooLong", kRegSz, bytes(1025, 'x'), false, ""},
         ValueCase{"FarTooLong", kRegSz, bytes(5000, 'x'), false, ""},
-        ValueCase{"ExpandableTextLeavesWhatWasPassed", kRegExpandSz, textWithZero("%SystemRoot%"),
-                  true, "as passed"},
-        ValueCase{"MultipleTextsLeaveWhatWasPassed", kRegMultiSz, withZeros("a", 2), true,
-                  "as passed"},
-        ValueCase{"NumberLeastSignificantByteFirst",
-                  kRegDword,
-                  {0x78, 0x56, 0x34, 0x12},
-                  true,
-                  "305419896"},
+        ValueCase{"ExpandableTextLeavesWhatWasPassed", kRegExpandSz, textWithZero("%SystemRoot%"), true, "as passed"},
+        ValueCase{"MultipleTextsLeaveWhatWasPassed", kRegMultiSz, withZeros("a", 2), true, "as passed"},
+        ValueCase{"NumberLeastSignificantByteFirst", kRegDword, {0x78, 0x56, 0x34, 0x12}, true, "305419896"},
         ValueCase{"NumberAllBitsSet", kRegDword, {0xFF, 0xFF, 0xFF, 0xFF}, true, "4294967295"},
         ValueCase{"NumberZero", kRegDword, {0, 0, 0, 0}, true, "0"},
         ValueCase{"NumberOne", kRegDword, {1, 0, 0, 0}, true, "1"},

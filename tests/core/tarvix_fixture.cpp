@@ -51,8 +51,7 @@ void TarvixTest::selectMode(std::string_view mode) {
     const auto& items = mainWindow().find("cmbmodus")->items;
     const auto it = std::find(items.begin(), items.end(), mode);
     ASSERT_NE(it, items.end()) << mode;
-    app.listSelected(WindowId::Main, row(WindowId::Main, "cmbmodus"),
-                     static_cast<int>(it - items.begin()));
+    app.listSelected(WindowId::Main, row(WindowId::Main, "cmbmodus"), static_cast<int>(it - items.begin()));
 }
 
 void TarvixTest::edit(std::string_view field, std::string text) {
@@ -176,8 +175,7 @@ void TarvixTest::runFor(std::int64_t ms) {
         syncTimers();
         if (app.ended() || timers_.empty()) break;
         auto next = std::min_element(
-            timers_.begin(), timers_.end(),
-            [](const auto& a, const auto& b) { return a.second.due < b.second.due; });
+            timers_.begin(), timers_.end(), [](const auto& a, const auto& b) { return a.second.due < b.second.due; });
         if (next->second.due > end) break;
         if (next->second.due > fake.nowMs()) fake.advance(next->second.due - fake.nowMs());
         const auto [w, r] = next->first;

@@ -20,7 +20,7 @@ constexpr Color kRed = 255;
 constexpr Color kBrown = 16512;
 
 class TarvixTest : public ::testing::Test {
-  protected:
+protected:
     FakePlatform fake;
     App app{fake};
 
@@ -78,7 +78,7 @@ class TarvixTest : public ::testing::Test {
     Color statusColor();
     bool running();
 
-  private:
+private:
     struct Slot {
         unsigned generation;
         unsigned armCount;

@@ -31,7 +31,7 @@ TEST(KeyFilter, LetsThroughBackspaceAndTheDigitsOnly) {
 }
 
 class TimeEntry : public TarvixTest {
-  protected:
+protected:
     void SetUp() override { startProgram(); }
 };
 
@@ -109,11 +109,9 @@ const FieldCase kFieldCases[] = {
     // The worked sequences.
     {"MinuteEmptiedThenSevenTyped", "txtMin", "vsMin", "", Act::Type, "7", "07", 7},
     {"HourFiftyIsClampedToTwentyThree", "txtStd", "vsStd", "5", Act::Type, "0", "23", 23},
-    {"HourZeroFiveTypedOverTheZeroShowsFive", "txtStd", "vsStd", nullptr, Act::TypeOver, "05", "5",
-     5},
+    {"HourZeroFiveTypedOverTheZeroShowsFive", "txtStd", "vsStd", nullptr, Act::TypeOver, "05", "5", 5},
     {"UpperArrowOfClockSecondAtTwelve", "txtSek2", "vsSek2", "12", Act::ArrowUp, nullptr, "13", 13},
-    {"UpperArrowOfMinuteAtTopDoesNothing", "txtMin", "vsMin", "59", Act::ArrowUp, nullptr, "59",
-     59},
+    {"UpperArrowOfMinuteAtTopDoesNothing", "txtMin", "vsMin", "59", Act::ArrowUp, nullptr, "59", 59},
     // Emptying.
     {"EmptiedFieldAtZeroStaysEmpty", "txtSek", "vsSek", nullptr, Act::Paste, "", "", 0},
     {"EmptiedSecondsElsewhereShowDoubleZero", "txtSek", "vsSek", "30", Act::Paste, "", "00", 0},
@@ -122,19 +120,14 @@ const FieldCase kFieldCases[] = {
     // A number equal to the spinner's value keeps the text as typed.
     {"TripleZeroInClockHourStays", "txtStd2", "vsStd2", "", Act::TypeOver, "000", "000", 0},
     {"ZeroTwentyThreeOverTwentyThreeStays", "txtStd", "vsStd", "23", Act::Paste, "023", "023", 23},
-    {"DeletingTheLeadingZeroOfFiveLeavesFive", "txtMin", "vsMin", "05", Act::DeleteFirst, nullptr,
-     "5", 5},
+    {"DeletingTheLeadingZeroOfFiveLeavesFive", "txtMin", "vsMin", "05", Act::DeleteFirst, nullptr, "5", 5},
     // Clamps.
-    {"NineNineNineInHourBecomesTwentyThree", "txtStd", "vsStd", nullptr, Act::TypeOver, "999", "23",
-     23},
-    {"NineNineNineInClockHourBecomesTwentyThree", "txtStd2", "vsStd2", nullptr, Act::TypeOver,
-     "999", "23", 23},
+    {"NineNineNineInHourBecomesTwentyThree", "txtStd", "vsStd", nullptr, Act::TypeOver, "999", "23", 23},
+    {"NineNineNineInClockHourBecomesTwentyThree", "txtStd2", "vsStd2", nullptr, Act::TypeOver, "999", "23", 23},
     {"SixtyInMinuteBecomesFiftyNine", "txtMin", "vsMin", nullptr, Act::Paste, "60", "59", 59},
     {"NinetyNineInSecondBecomesFiftyNine", "txtSek", "vsSek", nullptr, Act::Paste, "99", "59", 59},
-    {"SeventyFiveInClockMinuteBecomesFiftyNine", "txtMin2", "vsMin2", nullptr, Act::Paste, "75",
-     "59", 59},
-    {"SixtyInClockSecondBecomesFiftyNine", "txtSek2", "vsSek2", nullptr, Act::Paste, "60", "59",
-     59},
+    {"SeventyFiveInClockMinuteBecomesFiftyNine", "txtMin2", "vsMin2", nullptr, Act::Paste, "75", "59", 59},
+    {"SixtyInClockSecondBecomesFiftyNine", "txtSek2", "vsSek2", nullptr, Act::Paste, "60", "59", 59},
     {"TwentyFourInHourBecomesTwentyThree", "txtStd", "vsStd", nullptr, Act::Paste, "24", "23", 23},
     {"TwentyThreeInHourIsKept", "txtStd", "vsStd", nullptr, Act::Paste, "23", "23", 23},
     // The character limit refuses a third digit before any Change.
@@ -146,16 +139,12 @@ const FieldCase kFieldCases[] = {
     {"TwoPointFivePastedRoundsToTwo", "txtStd2", "vsStd2", "07", Act::Paste, "2.5", "02", 2},
     {"ThreePointFivePastedRoundsToFour", "txtStd2", "vsStd2", "07", Act::Paste, "3.5", "04", 4},
     {"OneAPastedGivesOne", "txtStd2", "vsStd2", "07", Act::Paste, "1a", "01", 1},
-    {"TwentyThreePointFiveInHourIsTwentyThree", "txtStd", "vsStd", nullptr, Act::Paste, "23.5",
-     "23", 23},
-    {"TwentyTwoPointFiveInHourRoundsToTwentyTwo", "txtStd", "vsStd", nullptr, Act::Paste, "22.5",
-     "22", 22},
+    {"TwentyThreePointFiveInHourIsTwentyThree", "txtStd", "vsStd", nullptr, Act::Paste, "23.5", "23", 23},
+    {"TwentyTwoPointFiveInHourRoundsToTwentyTwo", "txtStd", "vsStd", nullptr, Act::Paste, "22.5", "22", 22},
     {"PointFiveInHourStaysAsPasted", "txtStd", "vsStd", nullptr, Act::Paste, ".5", ".5", 0},
-    {"TwoPointFiveInMinuteLosesItsFiveToTheLimit", "txtMin", "vsMin", "07", Act::Paste, "2.5", "02",
-     2},
+    {"TwoPointFiveInMinuteLosesItsFiveToTheLimit", "txtMin", "vsMin", "07", Act::Paste, "2.5", "02", 2},
     {"HexFPastedIntoHourIsFifteen", "txtStd", "vsStd", nullptr, Act::Paste, "&HF", "15", 15},
-    {"HexFFFFPastedIntoHourIsCutToFifteen", "txtStd", "vsStd", nullptr, Act::Paste, "&HFFFF", "15",
-     15},
+    {"HexFFFFPastedIntoHourIsCutToFifteen", "txtStd", "vsStd", nullptr, Act::Paste, "&HFFFF", "15", 15},
     {"ExponentPastedIntoHourIsTen", "txtStd", "vsStd", nullptr, Act::Paste, "1E1", "10", 10},
     {"BlankThenSevenPastedIntoMinute", "txtMin", "vsMin", nullptr, Act::Paste, " 7", "07", 7},
     {"LettersPastedOverNineGiveZero", "txtSek", "vsSek", "09", Act::Paste, "ab", "00", 0},
@@ -170,8 +159,9 @@ const FieldCase kFieldCases[] = {
     {"HourArrowDownFromTenShowsNine", "txtStd", "vsStd", "10", Act::ArrowDown, nullptr, "9", 9},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, FieldChain, ::testing::ValuesIn(kFieldCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FieldChain, ::testing::ValuesIn(kFieldCases), [](const auto& info) {
+    return std::string(info.param.name);
+});
 
 TEST_F(TimeEntry, TheHourFieldNeverShowsALeadingZeroOnceItsSpinnerMoved) {
     for (int i = 0; i < 23; ++i) arrow("vsStd", +1);
@@ -212,20 +202,24 @@ TEST_F(TimeEntry, WritesByCodeRunTheChainAlsoForDisabledFields) {
 
 // --- mode switch ---
 
-const std::vector<std::pair<std::string_view, int>> kCountdownSet = {
-    {"txtStd", -1}, {"txtMin", -1}, {"txtSek", -1}, {"vsStd", -1}, {"vsMin", -1},
-    {"vsSek", -1},  {"lbl3", 0},    {"lbl3", 1},    {"lbl3", 2}};
+const std::vector<std::pair<std::string_view, int>> kCountdownSet = {{"txtStd", -1},
+                                                                     {"txtMin", -1},
+                                                                     {"txtSek", -1},
+                                                                     {"vsStd", -1},
+                                                                     {"vsMin", -1},
+                                                                     {"vsSek", -1},
+                                                                     {"lbl3", 0},
+                                                                     {"lbl3", 1},
+                                                                     {"lbl3", 2}};
 const std::vector<std::pair<std::string_view, int>> kClockSet = {
-    {"txtStd2", -1}, {"txtMin2", -1}, {"txtSek2", -1}, {"vsStd2", -1},
-    {"vsMin2", -1},  {"vsSek2", -1},  {"lbl7", -1}};
+    {"txtStd2", -1}, {"txtMin2", -1}, {"txtSek2", -1}, {"vsStd2", -1}, {"vsMin2", -1}, {"vsSek2", -1}, {"lbl7", -1}};
 
 TEST_F(TimeEntry, OptionsSwitchWhichSetIsUsable) {
     struct Case {
         int option;
         bool countdown;
     };
-    for (const Case& c :
-         {Case{1, false}, Case{0, true}, Case{0, true}, Case{1, false}, Case{1, false}}) {
+    for (const Case& c : {Case{1, false}, Case{0, true}, Case{0, true}, Case{1, false}, Case{1, false}}) {
         click("opt", c.option);
         SCOPED_TRACE(c.option);
         EXPECT_EQ(mainForm().opt(0).selected(), c.countdown);
@@ -282,9 +276,12 @@ TEST_P(Presets, ClockHourIsTheNextFullHour) {
     EXPECT_TRUE(mainForm().opt(0).selected());
 }
 
-INSTANTIATE_TEST_SUITE_P(Hours, Presets,
-                         ::testing::Values(PresetCase{22, "23", 23}, PresetCase{23, "00", 0},
-                                           PresetCase{0, "01", 1}, PresetCase{8, "09", 9},
+INSTANTIATE_TEST_SUITE_P(Hours,
+                         Presets,
+                         ::testing::Values(PresetCase{22, "23", 23},
+                                           PresetCase{23, "00", 0},
+                                           PresetCase{0, "01", 1},
+                                           PresetCase{8, "09", 9},
                                            PresetCase{12, "13", 13}),
                          [](const auto& info) { return "At" + std::to_string(info.param.hour); });
 

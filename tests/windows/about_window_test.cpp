@@ -55,7 +55,8 @@ TEST_F(AboutWindow, ShowsTheProductTheMakerAndTheLogo) {
         {{"cmdOK", -1}, "OK"},
         {{"cmdSysInfo", -1}, "&Systeminfo..."},
     };
-    for (const auto& [control, text] : texts) EXPECT_EQ(utf8(textOf(at(control.first, control.second))), text) << control.first;
+    for (const auto& [control, text] : texts)
+        EXPECT_EQ(utf8(textOf(at(control.first, control.second))), text) << control.first;
 
     HWND picture = at("picIcon");
     EXPECT_TRUE(exStyleOf(picture) & WS_EX_CLIENTEDGE) << "a sunken border";
@@ -96,8 +97,8 @@ TEST_F(AboutWindow, TabVisitsOkThePictureAndSysteminfo) {
 struct Key {
     const char* name;
     const char* focus;
-    WPARAM key;      // 0: Alt+S
-    bool closes;     // else the system information launcher runs
+    WPARAM key;   // 0: Alt+S
+    bool closes;  // else the system information launcher runs
 };
 
 class AboutKeys : public ::testing::TestWithParam<Key> {};
@@ -130,7 +131,8 @@ TEST_P(AboutKeys, PressOkOrSysteminfo) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, AboutKeys,
+INSTANTIATE_TEST_SUITE_P(Keys,
+                         AboutKeys,
                          ::testing::Values(Key{"EnterOnOk", "cmdOK", VK_RETURN, true},
                                            Key{"EscapeOnOk", "cmdOK", VK_ESCAPE, true},
                                            Key{"EnterOnThePicture", "picIcon", VK_RETURN, true},
@@ -145,8 +147,7 @@ bool underlined(HWND label) {
     // An underline is a long unbroken run of the text colour; letters alone
     // make only short ones.
     const Pixels p = capture(label);
-    return p.longestRun([](COLORREF c) { return GetBValue(c) > 160 && GetRValue(c) < 110 && GetGValue(c) < 110; }) >
-           30;
+    return p.longestRun([](COLORREF c) { return GetBValue(c) > 160 && GetRValue(c) < 110 && GetGValue(c) < 110; }) > 30;
 }
 
 struct Hover {
@@ -170,13 +171,15 @@ TEST_P(LinkHover, UnderlinesUntilThePointerReachesTheWindowsOwnSurface) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Moves, LinkHover,
-    ::testing::Values(Hover{"Nothing", {}, false, false}, Hover{"OverTheWebLink", {"lblWebSite"}, false, true},
-                      Hover{"FromTheWebLinkUpToTheMailLink", {"lblWebSite", "lblEMail"}, true, true},
-                      Hover{"OnToTheSurface", {"lblWebSite", "lblEMail", ""}, false, false},
-                      Hover{"OnToTheFrameAndRestingThere", {"lblWebSite", "Frame1", "Frame1"}, false, true},
-                      Hover{"OverButtonsPictureAndLabels", {"lblEMail", "cmdOK", "picIcon", "Label2", "Label1"}, true,
-                            false}),
+    Moves,
+    LinkHover,
+    ::testing::Values(
+        Hover{"Nothing", {}, false, false},
+        Hover{"OverTheWebLink", {"lblWebSite"}, false, true},
+        Hover{"FromTheWebLinkUpToTheMailLink", {"lblWebSite", "lblEMail"}, true, true},
+        Hover{"OnToTheSurface", {"lblWebSite", "lblEMail", ""}, false, false},
+        Hover{"OnToTheFrameAndRestingThere", {"lblWebSite", "Frame1", "Frame1"}, false, true},
+        Hover{"OverButtonsPictureAndLabels", {"lblEMail", "cmdOK", "picIcon", "Label2", "Label1"}, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AboutWindow, TheMouseReachesTheSurfaceOnlyWhereNoControlCovers) {
@@ -185,10 +188,10 @@ TEST_F(AboutWindow, TheMouseReachesTheSurfaceOnlyWhereNoControlCovers) {
         HWND receiver;
     };
     const Spot spots[] = {
-        {{70, 95}, at("Frame1")},       // inside the frame, beside the labels
-        {{100, 68}, at("Label2")},      // a plain label
+        {{70, 95}, at("Frame1")},   // inside the frame, beside the labels
+        {{100, 68}, at("Label2")},  // a plain label
         {{30, 35}, at("picIcon")},
-        {{200, 168}, about},            // on the separator line
+        {{200, 168}, about},  // on the separator line
         {{5, 5}, about},
     };
     for (const Spot& s : spots) {
@@ -329,73 +332,73 @@ TEST_P(SysInfo, StartsTheToolTheRegistryNamesOrSaysItIsNotAvailable) {
 using P = SysInfoPlaces;
 
 INSTANTIATE_TEST_SUITE_P(
-    Registry, SysInfo,
-    ::testing::Values(
-        SysInfoCase{"ThePathValueNamesTheTool",
-                    [](P& p) {
-                        const std::string tool = p.file("msinfo32.exe");
-                        p.text(P::kToolKey, "PATH", tool);
-                        return tool;
-                    }},
-        SysInfoCase{"APathWithABlankIsQuotedSoNoShorterPrefixRuns",
-                    [](P& p) {
-                        p.file("with.exe");  // planted where "...\\with blank\\..." would find it
-                        const std::string tool = p.file("with blank\\msinfo32.exe");
-                        p.text(P::kToolKey, "PATH", tool);
-                        return tool;
-                    },
-                    true},
-        SysInfoCase{"APathStoredWithoutItsZeroByte",
-                    [](P& p) {
-                        const std::string tool = p.file("msinfo32.exe");
-                        p.value(P::kToolKey, "PATH", REG_SZ, tool);
-                        return tool;
-                    }},
-        SysInfoCase{"APathNamingAMissingFileIsNotFollowedByTheFolderValue",
-                    [](P& p) {
-                        p.text(P::kToolKey, "PATH", p.folder() + "\\missing.exe");
-                        p.file("MSINFO32.EXE");
-                        p.text(P::kLocationKey, "MSINFO", p.folder());
-                        return std::string();
-                    }},
-        SysInfoCase{"TheFolderValueHoldingTheTool",
-                    [](P& p) {
-                        p.file("MSINFO32.EXE");
-                        p.text(P::kLocationKey, "MSINFO", p.folder());
-                        return p.folder() + "\\MSINFO32.EXE";
-                    }},
-        SysInfoCase{"TheFolderValueHoldingAHiddenTool",
-                    [](P& p) {
-                        p.file("MSINFO32.EXE", FILE_ATTRIBUTE_HIDDEN);
-                        p.text(P::kLocationKey, "MSINFO", p.folder());
-                        return std::string();
-                    }},
-        SysInfoCase{"TheFolderValueHoldingAFolderNamedLikeTheTool",
-                    [](P& p) {
-                        p.directory("MSINFO32.EXE");
-                        p.text(P::kLocationKey, "MSINFO", p.folder());
-                        return std::string();
-                    }},
-        SysInfoCase{"NoValueAtAll", [](P&) { return std::string(); }},
-        SysInfoCase{"AnExpandablePathIsReadAsEmpty",
-                    [](P& p) {
-                        p.value(P::kToolKey, "PATH", REG_EXPAND_SZ, p.file("msinfo32.exe") + '\0');
-                        return std::string();
-                    }},
-        SysInfoCase{"AnEmptyPathValue",
-                    [](P& p) {
-                        p.value(P::kToolKey, "PATH", REG_SZ, "");
-                        p.file("MSINFO32.EXE");
-                        p.text(P::kLocationKey, "MSINFO", p.folder());
-                        return std::string();
-                    }},
-        SysInfoCase{"APathTooLongForTheBufferCountsAsMissing",
-                    [](P& p) {
-                        p.text(P::kToolKey, "PATH", std::string(1024, 'x'));  // 1025 bytes with the zero
-                        p.file("MSINFO32.EXE");
-                        p.text(P::kLocationKey, "MSINFO", p.folder());
-                        return p.folder() + "\\MSINFO32.EXE";
-                    }}),
+    Registry,
+    SysInfo,
+    ::testing::Values(SysInfoCase{"ThePathValueNamesTheTool",
+                                  [](P& p) {
+                                      const std::string tool = p.file("msinfo32.exe");
+                                      p.text(P::kToolKey, "PATH", tool);
+                                      return tool;
+                                  }},
+                      SysInfoCase{"APathWithABlankIsQuotedSoNoShorterPrefixRuns",
+                                  [](P& p) {
+                                      p.file("with.exe");  // planted where "...\\with blank\\..." would find it
+                                      const std::string tool = p.file("with blank\\msinfo32.exe");
+                                      p.text(P::kToolKey, "PATH", tool);
+                                      return tool;
+                                  },
+                                  true},
+                      SysInfoCase{"APathStoredWithoutItsZeroByte",
+                                  [](P& p) {
+                                      const std::string tool = p.file("msinfo32.exe");
+                                      p.value(P::kToolKey, "PATH", REG_SZ, tool);
+                                      return tool;
+                                  }},
+                      SysInfoCase{"APathNamingAMissingFileIsNotFollowedByTheFolderValue",
+                                  [](P& p) {
+                                      p.text(P::kToolKey, "PATH", p.folder() + "\\missing.exe");
+                                      p.file("MSINFO32.EXE");
+                                      p.text(P::kLocationKey, "MSINFO", p.folder());
+                                      return std::string();
+                                  }},
+                      SysInfoCase{"TheFolderValueHoldingTheTool",
+                                  [](P& p) {
+                                      p.file("MSINFO32.EXE");
+                                      p.text(P::kLocationKey, "MSINFO", p.folder());
+                                      return p.folder() + "\\MSINFO32.EXE";
+                                  }},
+                      SysInfoCase{"TheFolderValueHoldingAHiddenTool",
+                                  [](P& p) {
+                                      p.file("MSINFO32.EXE", FILE_ATTRIBUTE_HIDDEN);
+                                      p.text(P::kLocationKey, "MSINFO", p.folder());
+                                      return std::string();
+                                  }},
+                      SysInfoCase{"TheFolderValueHoldingAFolderNamedLikeTheTool",
+                                  [](P& p) {
+                                      p.directory("MSINFO32.EXE");
+                                      p.text(P::kLocationKey, "MSINFO", p.folder());
+                                      return std::string();
+                                  }},
+                      SysInfoCase{"NoValueAtAll", [](P&) { return std::string(); }},
+                      SysInfoCase{"AnExpandablePathIsReadAsEmpty",
+                                  [](P& p) {
+                                      p.value(P::kToolKey, "PATH", REG_EXPAND_SZ, p.file("msinfo32.exe") + '\0');
+                                      return std::string();
+                                  }},
+                      SysInfoCase{"AnEmptyPathValue",
+                                  [](P& p) {
+                                      p.value(P::kToolKey, "PATH", REG_SZ, "");
+                                      p.file("MSINFO32.EXE");
+                                      p.text(P::kLocationKey, "MSINFO", p.folder());
+                                      return std::string();
+                                  }},
+                      SysInfoCase{"APathTooLongForTheBufferCountsAsMissing",
+                                  [](P& p) {
+                                      p.text(P::kToolKey, "PATH", std::string(1024, 'x'));  // 1025 bytes with the zero
+                                      p.file("MSINFO32.EXE");
+                                      p.text(P::kLocationKey, "MSINFO", p.folder());
+                                      return p.folder() + "\\MSINFO32.EXE";
+                                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

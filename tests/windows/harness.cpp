@@ -27,11 +27,17 @@ Program::~Program() {
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
 }
 
-void Program::start() { shell_->start(); }
+void Program::start() {
+    shell_->start();
+}
 
-void Program::skipSplash() { tick(WindowId::Start, "Timer1"); }
+void Program::skipSplash() {
+    tick(WindowId::Start, "Timer1");
+}
 
-HWND Program::window(WindowId id) const { return shell_->windowOf(id); }
+HWND Program::window(WindowId id) const {
+    return shell_->windowOf(id);
+}
 
 HWND Program::control(WindowId id, std::string_view name, int index) const {
     const win::FormWindow* w = shell_->window(id);
@@ -59,7 +65,9 @@ bool Program::pumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
     }
 }
 
-void Program::pump(DWORD ms) { pumpUntil(nullptr, ms); }
+void Program::pump(DWORD ms) {
+    pumpUntil(nullptr, ms);
+}
 
 void Program::key(WPARAM virtualKey) {
     MSG msg{GetFocus(), WM_KEYDOWN, virtualKey, 1, 0, {0, 0}};
@@ -82,7 +90,9 @@ std::wstring textOf(HWND h) {
     return std::wstring(buf, static_cast<std::size_t>(n));
 }
 
-std::string utf8(const std::wstring& s) { return win::narrow(s); }
+std::string utf8(const std::wstring& s) {
+    return win::narrow(s);
+}
 
 void type(HWND edit, std::wstring_view chars) {
     for (wchar_t c : chars) SendMessageW(edit, WM_CHAR, static_cast<WPARAM>(c), 1);
@@ -99,7 +109,9 @@ void paste(HWND edit, std::wstring_view text) {
     SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(t.c_str()));
 }
 
-void click(HWND button) { SendMessageW(button, BM_CLICK, 0, 0); }
+void click(HWND button) {
+    SendMessageW(button, BM_CLICK, 0, 0);
+}
 
 void mouseClick(HWND control) {
     SendMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
@@ -108,15 +120,17 @@ void mouseClick(HWND control) {
 
 void chooseListEntry(HWND combo, int index) {
     SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    SendMessageW(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(combo));
+    SendMessageW(
+        GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
 }
 
 void scroll(HWND scrollBar, WORD code, int position) {
     SendMessageW(GetParent(scrollBar), WM_VSCROLL, MAKEWPARAM(code, position), reinterpret_cast<LPARAM>(scrollBar));
 }
 
-void mouseMove(HWND over) { SendMessageW(over, WM_MOUSEMOVE, 0, MAKELPARAM(1, 1)); }
+void mouseMove(HWND over) {
+    SendMessageW(over, WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
+}
 
 SIZE clientSize(HWND h) {
     RECT r{};
@@ -160,8 +174,12 @@ std::wstring tooltipOf(HWND window, HWND control) {
     return text;
 }
 
-DWORD styleOf(HWND h) { return static_cast<DWORD>(GetWindowLongPtrW(h, GWL_STYLE)); }
-DWORD exStyleOf(HWND h) { return static_cast<DWORD>(GetWindowLongPtrW(h, GWL_EXSTYLE)); }
+DWORD styleOf(HWND h) {
+    return static_cast<DWORD>(GetWindowLongPtrW(h, GWL_STYLE));
+}
+DWORD exStyleOf(HWND h) {
+    return static_cast<DWORD>(GetWindowLongPtrW(h, GWL_EXSTYLE));
+}
 
 bool Pixels::contains(COLORREF c) const {
     for (COLORREF p : colors)

@@ -60,7 +60,7 @@ TEST_F(MainWindow, PutsEveryControlWhereTheLayoutSaysEvenInsideFrames) {
         {"Label1", -1, {24, 8, 24 + 185, 8 + 33}},
         {"Command1", -1, {224, 8, 224 + 41, 8 + 25}},
         {"Frame1", -1, {16, 40, 16 + 249, 40 + 105}},
-        {"txtStd", -1, {72, 72, 72 + 33, 72 + 21}},    // on the window, over Frame1
+        {"txtStd", -1, {72, 72, 72 + 33, 72 + 21}},  // on the window, over Frame1
         {"vsStd", -1, {104, 72, 104 + 13, 72 + 20}},
         {"txtSek", -1, {184, 72, 184 + 33, 72 + 21}},  // inside Frame1 at (2520, 480)
         {"opt", 1, {24, 113, 24 + 41, 113 + 17}},
@@ -143,8 +143,8 @@ TEST_F(MainWindow, OpensWithTheDesignedTextsAndStatesAndTheNextFullHourPreset) {
 TEST_F(MainWindow, OffersTheSixPowerModesInTheirOrderAndTakesNoTypedText) {
     HWND list = at("cmbmodus");
     EXPECT_EQ(styleOf(list) & 0x3, static_cast<DWORD>(CBS_DROPDOWNLIST));
-    const wchar_t* modes[] = {L"Herunterfahren", L"Neustart", L"Abmelden", L"Standby", L"Ruhezustand",
-                              L"Computer Sperren"};
+    const wchar_t* modes[] = {
+        L"Herunterfahren", L"Neustart", L"Abmelden", L"Standby", L"Ruhezustand", L"Computer Sperren"};
     ASSERT_EQ(SendMessageW(list, CB_GETCOUNT, 0, 0), 6);
     for (int i = 0; i < 6; ++i) {
         wchar_t buf[64];
@@ -165,11 +165,14 @@ TEST_P(PresetHour, IsTheNextFullHour) {
     EXPECT_EQ(textOf(program.control(WindowId::Main, "txtStd2")), GetParam().second);
 }
 
-INSTANTIATE_TEST_SUITE_P(Hours, PresetHour,
-                         ::testing::Values(std::pair{0, L"01"}, std::pair{8, L"09"}, std::pair{22, L"23"},
-                                           std::pair{23, L"00"}));
+INSTANTIATE_TEST_SUITE_P(
+    Hours,
+    PresetHour,
+    ::testing::Values(std::pair{0, L"01"}, std::pair{8, L"09"}, std::pair{22, L"23"}, std::pair{23, L"00"}));
 
-TEST_F(MainWindow, OpensWithTheFocusOnInfo) { EXPECT_EQ(GetFocus(), at("Command1")); }
+TEST_F(MainWindow, OpensWithTheFocusOnInfo) {
+    EXPECT_EQ(GetFocus(), at("Command1"));
+}
 
 struct TabOrder {
     const char* name;
@@ -191,18 +194,33 @@ TEST_P(MainTabOrder, FollowsTheTableAndVisitsOnlyTheSelectedOptionButton) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, MainTabOrder,
-    ::testing::Values(TabOrder{"Countdown",
-                               false,
-                               {{"vsMin", -1}, {"vsStd", -1}, {"txtStd", -1}, {"txtMin", -1}, {"vsSek", -1},
-                                {"txtSek", -1}, {"cmd_start", -1}, {"cmbmodus", -1}, {"opt", 0}, {"Command1", -1}}},
-                      TabOrder{"ClockTime",
-                               true,
-                               {{"cmd_start", -1}, {"cmbmodus", -1}, {"opt", 1}, {"txtStd2", -1}, {"vsStd2", -1},
-                                {"txtMin2", -1}, {"txtSek2", -1}, {"vsMin2", -1}, {"vsSek2", -1},
-                                {"Command1", -1}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes,
+                         MainTabOrder,
+                         ::testing::Values(TabOrder{"Countdown",
+                                                    false,
+                                                    {{"vsMin", -1},
+                                                     {"vsStd", -1},
+                                                     {"txtStd", -1},
+                                                     {"txtMin", -1},
+                                                     {"vsSek", -1},
+                                                     {"txtSek", -1},
+                                                     {"cmd_start", -1},
+                                                     {"cmbmodus", -1},
+                                                     {"opt", 0},
+                                                     {"Command1", -1}}},
+                                           TabOrder{"ClockTime",
+                                                    true,
+                                                    {{"cmd_start", -1},
+                                                     {"cmbmodus", -1},
+                                                     {"opt", 1},
+                                                     {"txtStd2", -1},
+                                                     {"vsStd2", -1},
+                                                     {"txtMin2", -1},
+                                                     {"txtSek2", -1},
+                                                     {"vsMin2", -1},
+                                                     {"vsSek2", -1},
+                                                     {"Command1", -1}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindow, HasNoDefaultOrCancelButton) {
     SetFocus(at("txtStd"));
@@ -237,10 +255,14 @@ TEST(Fonts, HaveTheDesignedSizesAndWeights) {
     program.skipSplash();
     click(program.control(WindowId::Main, "Command1"));
     const Lettering fonts[] = {
-        {WindowId::Main, "Label1", -1, -16, FW_BOLD},     {WindowId::Main, "Label5", -1, -11, FW_BOLD},
-        {WindowId::Main, "lbl7", -1, -11, FW_BOLD},       {WindowId::Main, "txtStd", -1, -11, FW_NORMAL},
-        {WindowId::Main, "Command1", -1, -11, FW_NORMAL}, {WindowId::About, "Label1", -1, -16, FW_BOLD},
-        {WindowId::About, "lblEMail", -1, -12, FW_NORMAL}, {WindowId::About, "Label4", 3, -11, FW_BOLD},
+        {WindowId::Main, "Label1", -1, -16, FW_BOLD},
+        {WindowId::Main, "Label5", -1, -11, FW_BOLD},
+        {WindowId::Main, "lbl7", -1, -11, FW_BOLD},
+        {WindowId::Main, "txtStd", -1, -11, FW_NORMAL},
+        {WindowId::Main, "Command1", -1, -11, FW_NORMAL},
+        {WindowId::About, "Label1", -1, -16, FW_BOLD},
+        {WindowId::About, "lblEMail", -1, -12, FW_NORMAL},
+        {WindowId::About, "Label4", 3, -11, FW_BOLD},
         {WindowId::About, "cmdOK", -1, -11, FW_NORMAL},
     };
     for (const Lettering& f : fonts) {
@@ -262,8 +284,8 @@ TEST_F(MainWindow, InfoShowsItsTooltipAndTheHelpCursor) {
     HCURSOR help = LoadCursorW(nullptr, IDC_HELP);
     SendMessageW(main, WM_SETCURSOR, reinterpret_cast<WPARAM>(at("Command1")), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     EXPECT_EQ(GetCursor(), help);
-    SendMessageW(at("cmd_start"), WM_SETCURSOR, reinterpret_cast<WPARAM>(at("cmd_start")),
-                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    SendMessageW(
+        at("cmd_start"), WM_SETCURSOR, reinterpret_cast<WPARAM>(at("cmd_start")), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     EXPECT_NE(GetCursor(), help);
 }
 

@@ -107,8 +107,8 @@ TEST(Splash, IgnoresClicksAndClosing) {
 
 struct Ending {
     const char* name;
-    bool aboutOpen;     // the About window is opened first
-    bool running;       // a countdown runs when the main window is closed
+    bool aboutOpen;  // the About window is opened first
+    bool running;    // a countdown runs when the main window is closed
 };
 
 class ClosingTheMainWindow : public ::testing::TestWithParam<Ending> {};
@@ -143,8 +143,10 @@ TEST_P(ClosingTheMainWindow, EndsTheProgramOnceNoWindowIsLeftWithoutAnyAction) {
     EXPECT_TRUE(program.platform.suspends.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, ClosingTheMainWindow,
-                         ::testing::Values(Ending{"Idle", false, false}, Ending{"DuringACountdown", false, true},
+INSTANTIATE_TEST_SUITE_P(Ways,
+                         ClosingTheMainWindow,
+                         ::testing::Values(Ending{"Idle", false, false},
+                                           Ending{"DuringACountdown", false, true},
                                            Ending{"WithTheAboutWindowOpen", true, false},
                                            Ending{"DuringACountdownWithTheAboutWindowOpen", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -212,8 +214,9 @@ TEST(RealTimers, AThreeSecondCountdownLocksTheComputerAndEndsTheProgram) {
         },
         15000);
 
-    EXPECT_EQ(shown, (std::vector<std::wstring>{L"Aktion wird gestartet", L"Countdown: 00:00:02",
-                                                L"Countdown: 00:00:01", L"Countdown: 00:00:00"}));
+    EXPECT_EQ(shown,
+              (std::vector<std::wstring>{
+                  L"Aktion wird gestartet", L"Countdown: 00:00:02", L"Countdown: 00:00:01", L"Countdown: 00:00:00"}));
     EXPECT_TRUE(program.app().ended());
     ASSERT_EQ(program.platform.launches.size(), 1u);
     const Launch& lock = program.platform.launches[0];

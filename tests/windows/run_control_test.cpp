@@ -20,11 +20,25 @@ protected:
     Program program;
 };
 
-const std::pair<const char*, int> kInputs[] = {
-    {"opt", 0},     {"opt", 1},     {"lbl3", 0},    {"lbl3", 1},    {"lbl3", 2},   {"lbl7", -1},
-    {"txtStd", -1}, {"txtMin", -1}, {"txtSek", -1}, {"vsStd", -1},  {"vsMin", -1}, {"vsSek", -1},
-    {"txtStd2", -1}, {"txtMin2", -1}, {"txtSek2", -1}, {"vsStd2", -1}, {"vsMin2", -1}, {"vsSek2", -1},
-    {"cmbmodus", -1}};
+const std::pair<const char*, int> kInputs[] = {{"opt", 0},
+                                               {"opt", 1},
+                                               {"lbl3", 0},
+                                               {"lbl3", 1},
+                                               {"lbl3", 2},
+                                               {"lbl7", -1},
+                                               {"txtStd", -1},
+                                               {"txtMin", -1},
+                                               {"txtSek", -1},
+                                               {"vsStd", -1},
+                                               {"vsMin", -1},
+                                               {"vsSek", -1},
+                                               {"txtStd2", -1},
+                                               {"txtMin2", -1},
+                                               {"txtSek2", -1},
+                                               {"vsStd2", -1},
+                                               {"vsMin2", -1},
+                                               {"vsSek2", -1},
+                                               {"cmbmodus", -1}};
 
 TEST_F(RunControl, StartingLocksTheInputsCountsDownAndStoppingUnlocksTheCountdownSet) {
     typeOver(at("txtSek"), L"3");
@@ -186,7 +200,8 @@ TEST_P(PowerModes, PerformTheirActionWhenTheCountdownEndsAndTheProgramCloses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    All, PowerModes,
+    All,
+    PowerModes,
     ::testing::Values(Mode{"Herunterfahren", 0, "shutdown.exe -s -t 0", WindowState::MinimizedFocus, 0},
                       Mode{"Neustart", 1, "shutdown.exe -r -t 0", WindowState::MinimizedFocus, 0},
                       Mode{"Abmelden", 2, "shutdown.exe -l", WindowState::MinimizedFocus, 0},

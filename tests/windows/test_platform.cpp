@@ -23,19 +23,26 @@ bool TestPlatform::startProcess(const std::string& commandLine, WindowState stat
     return line.has_value();
 }
 
-std::int32_t TestPlatform::setSuspendState(std::int32_t hibernate, std::int32_t force,
-                                           std::int32_t disableWakeEvent) {
+std::int32_t TestPlatform::setSuspendState(std::int32_t hibernate, std::int32_t force, std::int32_t disableWakeEvent) {
     suspends.push_back({hibernate, force, disableWakeEvent});
     return suspendResult;
 }
 
-void TestPlatform::shellExecute(WindowId owner, const std::string& operation, const std::string& document,
-                                const char* parameters, const std::string& directory, int showCommand) {
+void TestPlatform::shellExecute(WindowId owner,
+                                const std::string& operation,
+                                const std::string& document,
+                                const char* parameters,
+                                const std::string& directory,
+                                int showCommand) {
     opens.push_back({windowOf(owner), operation, document, parameters == nullptr, directory, showCommand});
 }
 
-LocalDateTime TestPlatform::localNow() { return now ? *now : WindowsPlatform::localNow(); }
+LocalDateTime TestPlatform::localNow() {
+    return now ? *now : WindowsPlatform::localNow();
+}
 
-std::int64_t TestPlatform::monotonicMs() { return ms ? *ms : WindowsPlatform::monotonicMs(); }
+std::int64_t TestPlatform::monotonicMs() {
+    return ms ? *ms : WindowsPlatform::monotonicMs();
+}
 
 }  // namespace tarvix::test

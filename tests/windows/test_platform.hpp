@@ -15,7 +15,7 @@ namespace tarvix::test {
 struct Launch {
     std::string commandLine;  // as the core passed it
     WindowState state;
-    bool systemTool;          // startSystemTool rather than startProcess
+    bool systemTool;  // startSystemTool rather than startProcess
     // What CreateProcess would have been given: the system tool's full path,
     // or the registry command line with its program quoted. Empty: nothing.
     std::string wouldStart;
@@ -38,8 +38,12 @@ public:
     bool startSystemTool(const std::string& commandLine, WindowState state) override;
     bool startProcess(const std::string& commandLine, WindowState state) override;
     std::int32_t setSuspendState(std::int32_t hibernate, std::int32_t force, std::int32_t disableWakeEvent) override;
-    void shellExecute(WindowId owner, const std::string& operation, const std::string& document,
-                      const char* parameters, const std::string& directory, int showCommand) override;
+    void shellExecute(WindowId owner,
+                      const std::string& operation,
+                      const std::string& document,
+                      const char* parameters,
+                      const std::string& directory,
+                      int showCommand) override;
     LocalDateTime localNow() override;
     std::int64_t monotonicMs() override;
 

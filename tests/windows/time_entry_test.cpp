@@ -27,14 +27,14 @@ struct Typing {
 
 TEST_F(TimeEntry, TypedKeysAreFilteredClampedAndWrittenBackByTheSpinner) {
     const Typing cases[] = {
-        {"txtMin", L"7", L"07"},        // the spinner writes two digits
-        {"txtStd", L"5", L"5"},         // but not for the countdown hours
-        {"txtStd", L"50", L"23"},       // above the top value
+        {"txtMin", L"7", L"07"},   // the spinner writes two digits
+        {"txtStd", L"5", L"5"},    // but not for the countdown hours
+        {"txtStd", L"50", L"23"},  // above the top value
         {"txtStd", L"999", L"23"},
-        {"txtSek", L"a", L"00"},        // letters are swallowed
+        {"txtSek", L"a", L"00"},  // letters are swallowed
         {"txtSek", L"-.,+ ", L"00"},
         {"txtSek", L"\r\x1b\x16\x03", L"00"},  // Enter, Escape, Ctrl+V and Ctrl+C
-        {"txtStd2", L"5", L"09"},       // disabled: the user cannot type there
+        {"txtStd2", L"5", L"09"},              // disabled: the user cannot type there
     };
     for (const Typing& t : cases) {
         SCOPED_TRACE(std::string(t.field) + " <- " + utf8(t.keys));

@@ -68,9 +68,12 @@ struct FileCase {
 
 TEST(FileTest, MatchesPlainFilesButNotHiddenOrSystemFilesOrDirectories) {
     const FileCase cases[] = {
-        {"plain.exe", FILE_ATTRIBUTE_NORMAL, true},     {"readonly.exe", FILE_ATTRIBUTE_READONLY, true},
-        {"archive.exe", FILE_ATTRIBUTE_ARCHIVE, true},  {"hidden.exe", FILE_ATTRIBUTE_HIDDEN, false},
-        {"system.exe", FILE_ATTRIBUTE_SYSTEM, false},   {"folder.exe", 0, false},
+        {"plain.exe", FILE_ATTRIBUTE_NORMAL, true},
+        {"readonly.exe", FILE_ATTRIBUTE_READONLY, true},
+        {"archive.exe", FILE_ATTRIBUTE_ARCHIVE, true},
+        {"hidden.exe", FILE_ATTRIBUTE_HIDDEN, false},
+        {"system.exe", FILE_ATTRIBUTE_SYSTEM, false},
+        {"folder.exe", 0, false},
         {"missing.exe", ~DWORD{0}, false},
     };
     Folder folder;
@@ -120,8 +123,9 @@ TEST(RegistryCommandLines, ReachCreateProcessWithTheirProgramQuoted) {
     const std::pair<std::string, std::optional<std::string>> cases[] = {
         {tool + " /x", "\"" + tool + "\" /x"},
         {tool, "\"" + tool + "\""},
-        {base + "\\Program Files\\tool", "\"" + base + "\\Program Files\\tool\""},  // ".exe" found as CreateProcess would
-        {"\"" + tool + "\" /x", "\"" + tool + "\" /x"},                              // already quoted
+        {base + "\\Program Files\\tool",
+         "\"" + base + "\\Program Files\\tool\""},       // ".exe" found as CreateProcess would
+        {"\"" + tool + "\" /x", "\"" + tool + "\" /x"},  // already quoted
         {base + "\\Program Files\\missing.exe /x", std::nullopt},
     };
     for (const auto& [line, expected] : cases) EXPECT_EQ(win::WindowsPlatform::processLine(line), expected) << line;
