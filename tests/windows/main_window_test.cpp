@@ -2,24 +2,12 @@
 // fonts, colours, tooltip and cursor.
 #include <gtest/gtest.h>
 
-#include "harness.hpp"
+#include "main_window_fixture.hpp"
 
 namespace tarvix::test {
 namespace {
 
-class MainWindow : public ::testing::Test {
-protected:
-    void SetUp() override {
-        program.start();
-        program.skipSplash();
-        main = program.window(WindowId::Main);
-        ASSERT_TRUE(main);
-    }
-    HWND at(std::string_view name, int index = -1) const { return program.control(WindowId::Main, name, index); }
-
-    Program program;
-    HWND main = nullptr;
-};
+class MainWindow : public MainWindowOnScreen {};
 
 TEST_F(MainWindow, IsAFixedCentredWindowThatCanBeMinimizedButNotMaximized) {
     EXPECT_EQ(textOf(main), L"Tarvix");

@@ -2,22 +2,14 @@
 // start, and the power action of every mode, on the fake clocks.
 #include <gtest/gtest.h>
 
-#include "harness.hpp"
+#include "main_window_fixture.hpp"
 
 namespace tarvix::test {
 namespace {
 
-class RunControl : public ::testing::Test {
+class RunControl : public MainWindowOnScreen {
 protected:
-    void SetUp() override {
-        program.start();
-        program.skipSplash();
-        ASSERT_TRUE(program.window(WindowId::Main));
-    }
-    HWND at(std::string_view name, int index = -1) const { return program.control(WindowId::Main, name, index); }
     std::wstring status() const { return textOf(at("Label5")); }
-
-    Program program;
 };
 
 const std::pair<const char*, int> kInputs[] = {{"opt", 0},

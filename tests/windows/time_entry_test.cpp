@@ -2,22 +2,12 @@
 // and clock time, driven as the user drives them.
 #include <gtest/gtest.h>
 
-#include "harness.hpp"
+#include "main_window_fixture.hpp"
 
 namespace tarvix::test {
 namespace {
 
-class TimeEntry : public ::testing::Test {
-protected:
-    void SetUp() override {
-        program.start();
-        program.skipSplash();
-        ASSERT_TRUE(program.window(WindowId::Main));
-    }
-    HWND at(std::string_view name, int index = -1) const { return program.control(WindowId::Main, name, index); }
-
-    Program program;
-};
+class TimeEntry : public MainWindowOnScreen {};
 
 struct Typing {
     const char* field;
