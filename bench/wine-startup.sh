@@ -9,17 +9,18 @@ repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 median() { sort -n | awk '{ v[NR] = $1 } END { printf "min %.0f ms, median %.0f ms, max %.0f ms", v[1], v[int((NR + 1) / 2)], v[NR] }'; }
 
-# From the shell: `wine Tarvix.exe` until X shows the splash window mapped.
+# From the shell: `wine PROGRAM` until X shows its window (by title) mapped.
 from_shell() {
-    local exe="$1" t0 t1 pid
+    local title="$1" t0 t1 pid
+    shift
     t0=$(date +%s%N)
-    wine "$exe" >/dev/null 2>&1 &
+    wine "$@" >/dev/null 2>&1 &
     pid=$!
-    until xwininfo -name Form1 2>/dev/null | grep -q IsViewable; do sleep 0.002; done
+    until xwininfo -name "$title" 2>/dev/null | grep -q IsViewable; do sleep 0.002; done
     t1=$(date +%s%N)
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
-    while xwininfo -name Form1 >/dev/null 2>&1; do sleep 0.01; done
+    while xwininfo -name "$title" >/dev/null 2>&1; do sleep 0.01; done
     echo $(( (t1 - t0) / 1000000 ))
 }
 
@@ -28,15 +29,11 @@ if [ "${1:-}" = --inside ]; then
     wine "$probe" "Z:${exe//\//\\}" 2 >/dev/null  # warms the prefix and the page cache
     echo "== inside Wine, CreateProcess to the splash picture on screen (splash_probe.exe, $runs runs)"
     wine "$probe" "Z:${exe//\//\\}" "$runs"
-    echo "== from the shell, 'wine Tarvix.exe' to the splash window mapped on the X display"
-    for _ in $(seq "$runs"); do from_shell "$exe"; done | median
-    echo " (wineserver running, $runs runs)"
-    for _ in 1 2 3; do
-        wineserver -k 2>/dev/null || true
-        wineserver -w 2>/dev/null || true
-        from_shell "$exe"
-    done | median
-    echo " (wineserver started by the run, 3 runs)"
+    # The baseline is Wine's own Notepad, timed the same way in the same run.
+    echo "== from the shell to the first window mapped on the X display (wineserver running, $runs runs each)"
+    base=$(for _ in $(seq "$runs"); do from_shell "Untitled - Notepad" notepad; done | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+    ours=$(for _ in $(seq "$runs"); do from_shell Form1 "$exe"; done | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+    python3 -c "print(f'Wine Notepad median {$base} ms, Tarvix.exe splash median {$ours} ms, ratio {$ours/$base:.2f}x')"
     exit 0
 fi
 
