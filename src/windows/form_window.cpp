@@ -447,12 +447,13 @@ void FormWindow::sync(Form& form) {
     }
 }
 
-void FormWindow::setText(HWND control, const std::string& text) {
+bool FormWindow::setText(HWND control, const std::string& text) {
     const std::wstring wanted = widen(text);
-    if (windowText(control) == wanted) return;
+    if (windowText(control) == wanted) return false;
     writing_ = true;
     SetWindowTextW(control, wanted.c_str());
     writing_ = false;
+    return true;
 }
 
 void FormWindow::syncControl(std::size_t row, Control& c) {
@@ -474,10 +475,7 @@ void FormWindow::syncControl(std::size_t row, Control& c) {
             if (color != s.color || c.underline() != s.underline) repaint = true;
             s.color = color;
             s.underline = c.underline();
-            if (windowText(h) != widen(c.text())) {
-                setText(h, c.text());
-                repaint = true;
-            }
+            if (setText(h, c.text())) repaint = true;
             if (repaint) InvalidateRect(h, nullptr, FALSE);
             break;
         }

@@ -94,7 +94,8 @@ private:
 
     void syncControl(std::size_t row, Control& c);
     void syncTimer(std::size_t row, Control& c);
-    void setText(HWND control, const std::string& text);
+    // False when the control already shows the text.
+    bool setText(HWND control, const std::string& text);
     void keepFocusUsable();
     void updateDefaultButton(HWND focus);
     HWND firstTabStop() const;
