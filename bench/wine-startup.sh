@@ -34,6 +34,13 @@ if [ "${1:-}" = --inside ]; then
     base=$(for _ in $(seq "$runs"); do from_shell "Untitled - Notepad" notepad; done | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
     ours=$(for _ in $(seq "$runs"); do from_shell Form1 "$exe"; done | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
     python3 -c "print(f'Wine Notepad median {$base} ms, Tarvix.exe splash median {$ours} ms, ratio {$ours/$base:.2f}x')"
+    echo "== the same with the wineserver started by the run (3 runs)"
+    for _ in 1 2 3; do
+        wineserver -k 2>/dev/null || true
+        wineserver -w 2>/dev/null || true
+        from_shell Form1 "$exe"
+    done | median
+    echo
     exit 0
 fi
 
