@@ -27,8 +27,9 @@ HKEY toHkey(std::uint32_t root) {
     return reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<LONG>(root)));
 }
 
-STARTUPINFOW startupInfo(WindowState state) {
-    STARTUPINFOW si{};
+template <class StartupInfo>
+StartupInfo startupInfo(WindowState state) {
+    StartupInfo si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESHOWWINDOW;
     si.wShowWindow = WindowsPlatform::showCommand(state);
@@ -101,7 +102,7 @@ bool WindowsPlatform::startSystemTool(const std::string& commandLine, WindowStat
     const std::wstring program = systemToolPath(commandLine);
     if (program.empty()) return false;
     std::wstring line = widen(commandLine);
-    STARTUPINFOW si = startupInfo(state);
+    auto si = startupInfo<STARTUPINFOW>(state);
     PROCESS_INFORMATION pi{};
     if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
         return false;
@@ -131,10 +132,7 @@ bool WindowsPlatform::startProcess(const std::string& commandLine, WindowState s
     if (!line) return false;
     std::vector<char> buf(line->begin(), line->end());
     buf.push_back('\0');
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESHOWWINDOW;
-    si.wShowWindow = showCommand(state);
+    auto si = startupInfo<STARTUPINFOA>(state);
     PROCESS_INFORMATION pi{};
     if (!CreateProcessA(nullptr, buf.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
     closeHandles(pi);

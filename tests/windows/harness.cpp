@@ -138,6 +138,13 @@ SIZE clientSize(HWND h) {
     return {r.right - r.left, r.bottom - r.top};
 }
 
+POINT offCentre(HWND h) {
+    RECT r{};
+    GetWindowRect(h, &r);
+    return {(r.left + r.right) / 2 - GetSystemMetrics(SM_CXSCREEN) / 2,
+            (r.top + r.bottom) / 2 - GetSystemMetrics(SM_CYSCREEN) / 2};
+}
+
 POINT clientOrigin(HWND h) {
     POINT p{0, 0};
     ClientToScreen(h, &p);

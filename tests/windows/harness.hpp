@@ -73,6 +73,8 @@ void chooseListEntry(HWND combo, int index);
 void scroll(HWND scrollBar, WORD code, int position = 0);
 void mouseMove(HWND over);
 SIZE clientSize(HWND h);
+// How far the window's centre lies from the screen's, in pixels.
+POINT offCentre(HWND h);
 POINT clientOrigin(HWND h);
 std::wstring className(HWND h);
 DWORD styleOf(HWND h);

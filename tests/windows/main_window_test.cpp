@@ -28,10 +28,9 @@ TEST_F(MainWindow, IsAFixedCentredWindowThatCanBeMinimizedButNotMaximized) {
     const SIZE size = clientSize(main);
     EXPECT_EQ(size.cx, 282);
     EXPECT_EQ(size.cy, 291);
-    RECT r;
-    GetWindowRect(main, &r);
-    EXPECT_NEAR((r.left + r.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
-    EXPECT_NEAR((r.top + r.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
+    const POINT off = offCentre(main);
+    EXPECT_NEAR(off.x, 0, 1);
+    EXPECT_NEAR(off.y, 0, 1);
 
     EXPECT_TRUE(SendMessageW(main, WM_GETICON, ICON_BIG, 0));
     EXPECT_TRUE(SendMessageW(main, WM_GETICON, ICON_SMALL, 0));

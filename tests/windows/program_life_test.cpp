@@ -74,10 +74,9 @@ TEST(Splash, IsABorderlessCentredPictureWithoutTaskbarButton) {
     EXPECT_EQ(size.cx, 510);
     EXPECT_EQ(size.cy, 389);
 
-    RECT r;
-    GetWindowRect(splash, &r);
-    EXPECT_NEAR((r.left + r.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
-    EXPECT_NEAR((r.top + r.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
+    const POINT off = offCentre(splash);
+    EXPECT_NEAR(off.x, 0, 1);
+    EXPECT_NEAR(off.y, 0, 1);
 
     ICONINFO info{};
     ASSERT_TRUE(GetIconInfo(reinterpret_cast<HICON>(SendMessageW(splash, WM_GETICON, ICON_BIG, 0)), &info));
