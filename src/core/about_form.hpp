@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "form.hpp"
@@ -23,8 +24,8 @@ public:
     // tells the user that it is not available. Never throws.
     void StartSysInfo();
     // Reads one registry value as text. False, with KeyVal emptied, when the key
-    // cannot be opened or the value not read; throws for zero-length data. The
-    // key is closed on every path.
+    // cannot be opened or the value not read; throws std::runtime_error for
+    // zero-length data. The key is closed on every path.
     bool GetKeyValue(std::uint32_t KeyRoot,
                      const std::string& KeyName,
                      const std::string& SubKeyRef,
@@ -32,6 +33,9 @@ public:
 
 private:
     void open(const std::string& document);
+    // The tool's command line from the registry; nullopt when it leads nowhere.
+    // Lets GetKeyValue's error pass.
+    std::optional<std::string> sysInfoCommandLine();
 };
 
 }  // namespace tarvix

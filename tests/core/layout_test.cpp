@@ -355,7 +355,7 @@ TEST(Layout, AboutControlsSitAtTheirPlaces) {
 }
 
 TEST(Layout, EveryRowIsFoundByItsNameAndIndex) {
-    for (WindowId id : {WindowId::Start, WindowId::Main, WindowId::About}) {
+    for (WindowId id : kWindowIds) {
         const WindowSpec& w = windowSpec(id);
         for (std::size_t r = 0; r < w.controls.size(); ++r)
             EXPECT_EQ(w.rowOf(w.controls[r].name, w.controls[r].index), r) << w.controls[r].name;
