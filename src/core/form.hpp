@@ -56,7 +56,7 @@ private:
 class StartForm : public Form {
 public:
     explicit StartForm(App& app);
-    Control& Timer1;
+    Control& Timer1 = control("Timer1");
 
 private:
     void Timer1_Timer();
