@@ -38,7 +38,13 @@ protected:
     }
 
     Sample look(ULONGLONG since) const {
-        Sample s{GetTickCount64() - since, openMessageBox() != nullptr, L"", 0, false, false, program.platform.launches.size()};
+        Sample s{GetTickCount64() - since,
+                 openMessageBox() != nullptr,
+                 L"",
+                 0,
+                 false,
+                 false,
+                 program.platform.launches.size()};
         HWND status = at("Label5");
         if (!IsWindow(status) || !IsWindowVisible(status)) return s;
         s.status = textOf(status);
@@ -185,6 +191,10 @@ struct BoxCase {
     bool windowsStay;  // the windows outlive the box
 };
 
+void PrintTo(const BoxCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ABox : public ::testing::TestWithParam<BoxCase> {};
 
 TEST_P(ABox, DisablesEveryWindowOfTheProgramUntilItIsClosed) {
@@ -204,7 +214,8 @@ TEST_P(ABox, DisablesEveryWindowOfTheProgramUntilItIsClosed) {
     {
         MessageBoxes boxes(/*closeAfterMs=*/600);
         Sampler sampler([&] {
-            if (openMessageBox()) whileOpen.push_back({IsWindowEnabled(main) != FALSE, IsWindowEnabled(about) != FALSE});
+            if (openMessageBox())
+                whileOpen.push_back({IsWindowEnabled(main) != FALSE, IsWindowEnabled(about) != FALSE});
         });
         c.open(program);
         const auto seen = boxes.seen();
@@ -235,42 +246,43 @@ void pressIn(Program& program, WindowId id, std::string_view button) {
     click(program.control(id, button));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds,
-    ABox,
-    ::testing::Values(BoxCase{"ChooseAMode",
-                              L"Bitte wählen Sie einen Modus aus!",
-                              false,
-                              [](Program& p) {
-                                  chooseListEntry(p.control(WindowId::Main, "cmbmodus"), -1);
-                                  pressIn(p, WindowId::Main, "cmd_start");
-                              },
-                              true},
-                      BoxCase{"PassedTime",
-                              kPassedNotice,
-                              false,
-                              [](Program& p) {
-                                  click(p.control(WindowId::Main, "opt", 1));
-                                  paste(p.control(WindowId::Main, "txtStd2"), L"8");
-                                  paste(p.control(WindowId::Main, "txtMin2"), L"30");
-                                  pressIn(p, WindowId::Main, "cmd_start");
-                              },
-                              true},
-                      BoxCase{"SystemInformation",
-                              L"Systeminformationen sind momentan nicht verfügbar",
-                              false,
-                              [](Program& p) { pressIn(p, WindowId::About, "cmdSysInfo"); },
-                              true},
-                      BoxCase{"ActionNotStarted",
-                              L"Die Aktion „Herunterfahren“ konnte nicht gestartet werden.",
-                              true,
-                              [](Program& p) {
-                                  p.platform.systemToolsStart = false;
-                                  pressIn(p, WindowId::Main, "cmd_start");  // 0 s: the first real tick fires
-                                  p.pumpUntil([&] { return p.app().ended(); }, 5000);
-                              },
-                              false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds,
+                         ABox,
+                         ::testing::Values(BoxCase{"ChooseAMode",
+                                                   L"Bitte wählen Sie einen Modus aus!",
+                                                   false,
+                                                   [](Program& p) {
+                                                       chooseListEntry(p.control(WindowId::Main, "cmbmodus"), -1);
+                                                       pressIn(p, WindowId::Main, "cmd_start");
+                                                   },
+                                                   true},
+                                           BoxCase{"PassedTime",
+                                                   kPassedNotice,
+                                                   false,
+                                                   [](Program& p) {
+                                                       click(p.control(WindowId::Main, "opt", 1));
+                                                       paste(p.control(WindowId::Main, "txtStd2"), L"8");
+                                                       paste(p.control(WindowId::Main, "txtMin2"), L"30");
+                                                       pressIn(p, WindowId::Main, "cmd_start");
+                                                   },
+                                                   true},
+                                           BoxCase{"SystemInformation",
+                                                   L"Systeminformationen sind momentan nicht verfügbar",
+                                                   false,
+                                                   [](Program& p) { pressIn(p, WindowId::About, "cmdSysInfo"); },
+                                                   true},
+                                           BoxCase{"ActionNotStarted",
+                                                   L"Die Aktion „Herunterfahren“ konnte nicht gestartet werden.",
+                                                   true,
+                                                   [](Program& p) {
+                                                       p.platform.systemToolsStart = false;
+                                                       pressIn(p,
+                                                               WindowId::Main,
+                                                               "cmd_start");  // 0 s: the first real tick fires
+                                                       p.pumpUntil([&] { return p.app().ended(); }, 5000);
+                                                   },
+                                                   false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tarvix::test
