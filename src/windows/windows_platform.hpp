@@ -35,6 +35,8 @@ public:
     bool startSystemTool(const std::string& commandLine, WindowState state) override;
     bool startProcess(const std::string& commandLine, WindowState state) override;
     std::int32_t setSuspendState(std::int32_t hibernate, std::int32_t force, std::int32_t disableWakeEvent) override;
+    // Placeholder until the Windows side holds the machine awake.
+    void keepAwake(bool) override {}
 
     std::int32_t regOpenKeyEx(std::uint32_t root,
                               const std::string& subKey,

@@ -84,6 +84,7 @@ public:
     std::vector<ProcessStart> processStarts;
     std::vector<SuspendCall> suspendCalls;
     std::int32_t suspendResult = 1;
+    bool awake = false;  // the last keepAwake
 
     // --- registry at the byte level ---
     // A key that grants only `allowedAccess`; opening it for more is denied.
@@ -123,6 +124,7 @@ public:
     bool startSystemTool(const std::string& commandLine, WindowState state) override;
     bool startProcess(const std::string& commandLine, WindowState state) override;
     std::int32_t setSuspendState(std::int32_t hibernate, std::int32_t force, std::int32_t disableWakeEvent) override;
+    void keepAwake(bool on) override { awake = on; }
     std::int32_t regOpenKeyEx(std::uint32_t root,
                               const std::string& subKey,
                               std::uint32_t options,
