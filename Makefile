@@ -4,15 +4,20 @@ NATIVE  := build/native
 WINDOWS := build/windows
 JOBS    ?= $(shell nproc)
 
-# Debian 12 packages the build and the tests need.
+# Debian 12 packages the build and the tests need. The Linux program: Qt 6;
+# its tests: private D-Bus buses with python3-dbusmock, the desktop-file checkers.
+LINUX_PACKAGES := qt6-base-dev dbus python3-dbusmock desktop-file-utils appstream
 PACKAGES := cmake make g++ libgtest-dev googletest python3 \
             g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
             wine wine64 xvfb xauth imagemagick \
-            fonts-wine fonts-liberation2 fonts-dejavu-core clang-format
+            fonts-wine fonts-liberation2 fonts-dejavu-core clang-format \
+            $(LINUX_PACKAGES)
 BENCH_PACKAGES := hyperfine time x11-utils
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+# make install: where the Linux program goes; DESTDIR stages it elsewhere.
+PREFIX ?= /usr/local
 
-.PHONY: all deps build native windows test run screenshots bench format clean
+.PHONY: all deps build native windows test run install screenshots bench format clean
 
 all: build
 
@@ -41,6 +46,10 @@ test: build
 
 run: windows
 	tests/windows/wine/run-tarvix.sh $(WINDOWS)/Tarvix.exe
+
+# The Linux program with its desktop entry, icons and AppStream data.
+install: native
+	DESTDIR="$(DESTDIR)" cmake --install $(NATIVE) --prefix "$(PREFIX)"
 
 screenshots: windows
 	docs/take-screenshots.sh
