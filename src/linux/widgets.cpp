@@ -126,7 +126,7 @@ LineWidget::LineWidget(QWidget* parent, const TwipsLine& line, QColor color) : Q
     setAttribute(Qt::WA_TransparentForMouseEvents);
     const QPoint a(pixels(line.x1), pixels(line.y1));
     const QPoint b(pixels(line.x2), pixels(line.y2));
-    const QRect bounds = QRect(a, b).normalized().adjusted(0, 0, 1, 1);
+    const QRect bounds = QRect(a, b).normalized();
     setGeometry(bounds);
     line_ = QLine(a - bounds.topLeft(), b - bounds.topLeft());
 }
