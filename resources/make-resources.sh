@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Regenerates Tarvix's artwork (splash.jpg, tarvix.ico, splash.ico, logo.ico)
-# from our own drawing in make_icons.py, then verifies every file.
+# Regenerates Tarvix's artwork (splash.jpg, tarvix.ico, splash.ico, logo.ico,
+# and the desktop icons in linux/icons) from our own drawing in make_icons.py,
+# then verifies every file.
 #
 #   resources/make-resources.sh            regenerate and verify
 #   resources/make-resources.sh --check    only verify the committed files
@@ -44,6 +45,10 @@ if [ "$mode" = build ]; then
     for f in splash.jpg tarvix.ico splash.ico logo.ico; do
         mv -f "$tmp/$f" "$here/$f"
     done
+    mkdir -p "$here/linux/icons"
+    for f in tarvix-16.png tarvix-32.png tarvix-48.png tarvix.svg; do
+        mv -f "$tmp/$f" "$here/linux/icons/$f"
+    done
 fi
 
 fail=0
@@ -62,6 +67,9 @@ expect splash.jpg '%m %wx%h %[colorspace] %[channels] %[interlace]' 'JPEG 560x42
 expect tarvix.ico '%wx%h;' '32x32;16x16;'
 expect splash.ico '%wx%h;' '24x24;'
 expect logo.ico '%wx%h;' '50x37;'
+for size in 16 32 48; do
+    expect "linux/icons/tarvix-$size.png" '%m %wx%h %[channels]' "PNG ${size}x$size srgba"
+done
 python3 "$here/make_icons.py" check "$here" || fail=1
 
 if [ -n "$preview" ]; then

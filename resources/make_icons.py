@@ -6,6 +6,7 @@ containers are assembled here so bit depth, palette and masks are exactly
 what the resource script expects.
 
   make_icons.py build OUTDIR     write splash.jpg, tarvix.ico, splash.ico, logo.ico
+                                 and the desktop icons tarvix-16/32/48.png, tarvix.svg
   make_icons.py check OUTDIR     parse them again and verify format
   make_icons.py preview OUTDIR PNG   magnified contact sheet for a quick look
 """
@@ -15,6 +16,7 @@ import os
 import struct
 import subprocess
 import sys
+import xml.etree.ElementTree as ET
 
 CONVERT = os.environ.get("CONVERT", "/usr/bin/convert")
 
@@ -253,6 +255,63 @@ def splash_jpeg(path):
                  "-quality", "92", "JPEG:" + path])
 
 
+# Sizes of the desktop icons (hicolor); the scalable one is drawn at the last.
+DESKTOP_SIZES = (16, 32, 48)
+
+
+def program_drawing(size):
+    c = size / 2.0
+    return clock(c, c, size / 2.0 - 0.3, 0 if size < 24 else 1)
+
+
+def desktop_png(path, size):
+    # No time stamps in the file, so an unchanged drawing gives unchanged bytes.
+    run_convert(["-size", "%dx%d" % (size, size), "xc:none",
+                 "-draw", "\n".join(program_drawing(size)),
+                 "-strip", "-define", "png:exclude-chunks=date,time", "PNG32:" + path])
+
+
+def svg_colour(value):
+    return "none" if value == "none" else value
+
+
+def mvg_to_svg(size, cmds):
+    """The subset of MVG that our drawings use, as an SVG document."""
+    style = {"fill": "black", "stroke": "none", "stroke-width": "1",
+             "stroke-linecap": "butt", "stroke-linejoin": "miter"}
+    shapes = []
+
+    def attrs():
+        return " ".join('%s="%s"' % (k, svg_colour(v)) for k, v in style.items())
+
+    for cmd in cmds:
+        word, _, rest = cmd.partition(" ")
+        if word in style:
+            style[word] = rest
+        elif word == "circle":
+            (cx, cy), (px, py) = [tuple(float(v) for v in p.split(",")) for p in rest.split()]
+            shapes.append('<circle cx="%.3f" cy="%.3f" r="%.3f" %s/>'
+                          % (cx, cy, math.hypot(px - cx, py - cy), attrs()))
+        elif word == "line":
+            (x1, y1), (x2, y2) = [tuple(float(v) for v in p.split(",")) for p in rest.split()]
+            shapes.append('<line x1="%.3f" y1="%.3f" x2="%.3f" y2="%.3f" %s/>'
+                          % (x1, y1, x2, y2, attrs()))
+        elif word == "polyline":
+            shapes.append('<polyline points="%s" %s/>' % (rest, attrs()))
+        else:
+            raise SystemExit("mvg_to_svg: no SVG form for %r" % cmd)
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">\n'
+            % (size, size, size, size)
+            + "".join("  %s\n" % s for s in shapes) + "</svg>\n")
+
+
+def desktop_svg(path):
+    size = DESKTOP_SIZES[-1]
+    with open(path, "w") as f:
+        f.write(mvg_to_svg(size, program_drawing(size)))
+
+
 def build(outdir):
     splash_jpeg(os.path.join(outdir, "splash.jpg"))
     write_ico(os.path.join(outdir, "tarvix.ico"),
@@ -260,6 +319,9 @@ def build(outdir):
                (16, 16, program_icon(16), 4, False)])
     write_ico(os.path.join(outdir, "splash.ico"), [(24, 24, splash_icon(), 24, False)])
     write_ico(os.path.join(outdir, "logo.ico"), [(50, 37, logo_pixels(), 24, True)])
+    for size in DESKTOP_SIZES:
+        desktop_png(os.path.join(outdir, "tarvix-%d.png" % size), size)
+    desktop_svg(os.path.join(outdir, "tarvix.svg"))
 
 
 # --- checking -------------------------------------------------------------
@@ -303,6 +365,19 @@ def parse_ico(path):
     return images
 
 
+def check_svg(path):
+    try:
+        root = ET.parse(path).getroot()
+    except (OSError, ET.ParseError) as e:
+        print("FAIL %s: %s" % (os.path.basename(path), e))
+        return False
+    size = DESKTOP_SIZES[-1]
+    ok = (root.tag == "{http://www.w3.org/2000/svg}svg"
+          and root.get("viewBox") == "0 0 %d %d" % (size, size) and len(root) > 0)
+    print("%s tarvix.svg: %d shapes in a %dx%d view" % ("ok  " if ok else "FAIL", len(root), size, size))
+    return ok
+
+
 def check(outdir):
     want = {
         "tarvix.ico": [(32, 32, 4), (16, 16, 4)],
@@ -334,7 +409,10 @@ def check(outdir):
             print("FAIL %s: round icon without transparent corners" % name)
             ok = False
         print("ok   %s: %s" % (name, ", ".join("%dx%d@%dbpp" % g for g in got)))
-    return ok
+    svg = os.path.join(outdir, "tarvix.svg")
+    if not os.path.exists(svg):
+        svg = os.path.join(outdir, "linux", "icons", "tarvix.svg")
+    return check_svg(svg) and ok
 
 
 def preview(outdir, png):

@@ -14,10 +14,11 @@
 
 #include "app.hpp"
 #include "form_widget.hpp"
+#include "linux_platform.hpp"
 
 namespace tarvix::qt {
 
-class Shell : public QObject {
+class Shell : public QObject, public linux::DialogHost {
     Q_OBJECT
 public:
     explicit Shell(App& app);
@@ -41,7 +42,7 @@ public:
     // The message box of the program: every window is brought in line first,
     // real timers included, which go on ticking while the box is open; the
     // box is modal to the whole program. Returns when the user has closed it.
-    void showMessage(const std::string& caption, const std::string& text);
+    void showMessage(const std::string& caption, const std::string& text) override;
 
     // The core, to read; events reach it only through forward().
     const App& app() const { return app_; }

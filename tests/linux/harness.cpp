@@ -13,12 +13,12 @@
 namespace tarvix::test {
 
 Program::Program() : app_(std::make_unique<App>(platform)), shell_(std::make_unique<qt::Shell>(*app_)) {
-    platform.shell = shell_.get();
+    platform.setDialogHost(shell_.get());
 }
 
 Program::~Program() {
     shell_.reset();
-    platform.shell = nullptr;
+    platform.setDialogHost(nullptr);
     // Windows handed to Qt for deletion go now, before the next test.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -1,24 +1,15 @@
 #include "test_platform.hpp"
 
-#include <QDateTime>
-
-#include <chrono>
 #include <cstdio>
-
-#include "shell.hpp"
 
 namespace tarvix::test {
 
 LocalDateTime TestPlatform::localNow() {
-    if (now) return *now;
-    const QDateTime t = QDateTime::currentDateTime();
-    return {t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute(), t.time().second()};
+    return now ? *now : LinuxPlatform::localNow();
 }
 
 std::int64_t TestPlatform::monotonicMs() {
-    if (ms) return *ms;
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return ms ? *ms : LinuxPlatform::monotonicMs();
 }
 
 std::string TestPlatform::shortDate(const LocalDateTime& t) {
@@ -67,10 +58,6 @@ bool TestPlatform::fileExists(const std::string&) {
 void TestPlatform::shellExecute(
     WindowId owner, const std::string& operation, const std::string& document, const char*, const std::string&, int) {
     opens.push_back({owner, operation, document});
-}
-
-void TestPlatform::messageBox(const std::string& caption, const std::string& text) {
-    if (shell) shell->showMessage(caption, text);
 }
 
 void TestPlatform::keepAwake(bool on) {

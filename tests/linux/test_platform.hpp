@@ -1,18 +1,15 @@
-// A platform for the Linux tests and the screenshot scenes whose operations
-// that would act on the machine are records only: nothing here starts a
-// process, suspends or locks the computer, or opens a document. Clocks are
-// real unless a test sets them; message boxes are the shell's real ones.
+// The Linux platform for the shell's tests and the screenshot scenes, with
+// every operation that would act on the machine or reach a bus a record only:
+// nothing here starts a process, suspends or locks the computer, holds an
+// inhibitor or opens a document. Clocks are real unless a test sets them;
+// message boxes take the real path, through the shell as the dialog host.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform.hpp"
-
-namespace tarvix::qt {
-class Shell;
-}
+#include "linux_platform.hpp"
 
 namespace tarvix::test {
 
@@ -31,7 +28,7 @@ struct ShellOpen {
     std::string operation, document;
 };
 
-class TestPlatform : public Platform {
+class TestPlatform : public linux::LinuxPlatform {
 public:
     LocalDateTime localNow() override;
     std::int64_t monotonicMs() override;
@@ -58,11 +55,8 @@ public:
                       const char* parameters,
                       const std::string& directory,
                       int showCommand) override;
-    void messageBox(const std::string& caption, const std::string& text) override;
     void keepAwake(bool on) override;
 
-    // The shell whose boxes the program opens.
-    qt::Shell* shell = nullptr;
     // Fake clocks; unset, the real ones run.
     std::optional<LocalDateTime> now;
     std::optional<std::int64_t> ms;

@@ -1,0 +1,35 @@
+#include "dbus_caller.hpp"
+
+namespace tarvix::linux {
+
+QDBusMessage DBusCaller::call(const QString& service,
+                              const QString& path,
+                              const QString& interface,
+                              const QString& method,
+                              const QVariantList& args) const {
+    QDBusMessage m = QDBusMessage::createMethodCall(service, path, interface, method);
+    m.setArguments(args);
+    // Lets the service ask polkit interactively where the method itself has
+    // no "interactive" argument (a session's Lock and Terminate).
+    m.setInteractiveAuthorizationAllowed(true);
+    return connection_.call(m, QDBus::BlockWithGui, timeoutMs_);
+}
+
+bool DBusCaller::succeeds(const QString& service,
+                          const QString& path,
+                          const QString& interface,
+                          const QString& method,
+                          const QVariantList& args) const {
+    return isReply(call(service, path, interface, method, args));
+}
+
+bool DBusCaller::hasOwner(const QString& service) const {
+    const QDBusMessage reply = call(QStringLiteral("org.freedesktop.DBus"),
+                                    QStringLiteral("/org/freedesktop/DBus"),
+                                    QStringLiteral("org.freedesktop.DBus"),
+                                    QStringLiteral("NameHasOwner"),
+                                    {service});
+    return isReply(reply) && !reply.arguments().isEmpty() && reply.arguments().constFirst().toBool();
+}
+
+}  // namespace tarvix::linux

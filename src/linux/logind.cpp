@@ -1,0 +1,81 @@
+#include "logind.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QDBusObjectPath>
+
+namespace tarvix::linux {
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.login1");
+const QString kManagerPath = QStringLiteral("/org/freedesktop/login1");
+const QString kManager = QStringLiteral("org.freedesktop.login1.Manager");
+const QString kSession = QStringLiteral("org.freedesktop.login1.Session");
+
+QString objectPath(const QDBusMessage& reply) {
+    if (!DBusCaller::isReply(reply) || reply.arguments().isEmpty()) return {};
+    return reply.arguments().constFirst().value<QDBusObjectPath>().path();
+}
+
+}  // namespace
+
+bool Logind::manager(const QString& method) const {
+    constexpr bool interactive = true;
+    return bus_.succeeds(kService, kManagerPath, kManager, method, {interactive});
+}
+
+bool Logind::powerOff() const {
+    return manager(QStringLiteral("PowerOff"));
+}
+
+bool Logind::reboot() const {
+    return manager(QStringLiteral("Reboot"));
+}
+
+bool Logind::suspend() const {
+    return manager(QStringLiteral("Suspend"));
+}
+
+bool Logind::hibernate() const {
+    return manager(QStringLiteral("Hibernate"));
+}
+
+QString Logind::ownSession() const {
+    const auto pid = static_cast<quint32>(::getpid());
+    QString path = objectPath(bus_.call(kService, kManagerPath, kManager, QStringLiteral("GetSessionByPID"), {pid}));
+    // A program started by the user's service manager lies outside any session
+    // scope; "auto" is then the session logind picks for the caller's user.
+    if (path.isEmpty())
+        path = objectPath(
+            bus_.call(kService, kManagerPath, kManager, QStringLiteral("GetSession"), {QStringLiteral("auto")}));
+    return path;
+}
+
+bool Logind::session(const QString& method) const {
+    const QString path = ownSession();
+    return !path.isEmpty() && bus_.succeeds(kService, path, kSession, method);
+}
+
+bool Logind::lockSession() const {
+    return session(QStringLiteral("Lock"));
+}
+
+bool Logind::terminateSession() const {
+    return session(QStringLiteral("Terminate"));
+}
+
+QDBusUnixFileDescriptor Logind::inhibitIdle(const QString& who, const QString& why) const {
+    const QDBusMessage reply = bus_.call(kService,
+                                         kManagerPath,
+                                         kManager,
+                                         QStringLiteral("Inhibit"),
+                                         {QStringLiteral("idle"), who, why, QStringLiteral("block")});
+    if (!DBusCaller::isReply(reply) || reply.arguments().isEmpty()) return {};
+    QDBusUnixFileDescriptor fd = reply.arguments().constFirst().value<QDBusUnixFileDescriptor>();
+    // A program started later must not inherit the inhibitor and keep it alive.
+    if (fd.isValid()) ::fcntl(fd.fileDescriptor(), F_SETFD, FD_CLOEXEC);
+    return fd;
+}
+
+}  // namespace tarvix::linux

@@ -1,0 +1,459 @@
+// The Linux platform apart from logind: command lines started without a
+// shell, the registry view behind the system information launcher (driven
+// through the real core), the file test, links, message boxes, clocks and the
+// locale's texts. Programs started here are stub scripts in a temporary folder.
+#include <time.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app.hpp"
+#include "command_words.hpp"
+#include "layout.hpp"
+#include "linux_platform.hpp"
+#include "registry_view.hpp"
+#include "tarvix_version.h"
+#include "test_main.hpp"
+
+using tarvix::linux::LinuxPlatform;
+using Words = std::optional<std::vector<std::string>>;
+Q_DECLARE_METATYPE(Words)
+
+namespace {
+
+constexpr const char* kSysInfoKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
+constexpr std::uint32_t kKeyRead = 0x20019u;
+constexpr std::uint32_t kOldMask = 0x2003Fu;  // read plus set value, create subkey, create link
+constexpr const char* kUnavailable = "Systeminformationen sind momentan nicht verfügbar";
+
+struct RecordingHost : tarvix::linux::DialogHost {
+    std::vector<std::pair<std::string, std::string>> shown;
+    void showMessage(const std::string& caption, const std::string& text) override {
+        shown.emplace_back(caption, text);
+    }
+};
+
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+// An executable script that writes its $0 and arguments, one a line, to $TARVIX_STUB_OUT.
+void writeStub(const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(
+        "#!/bin/sh\n"
+        "{ printf '%s\\n' \"$0\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$TARVIX_STUB_OUT.part\"\n"
+        "/bin/mv \"$TARVIX_STUB_OUT.part\" \"$TARVIX_STUB_OUT\"\n");
+    f.close();
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+void writeFile(const QString& path, bool executable) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\n");
+    f.close();
+    QFile::Permissions p = QFile::ReadOwner | QFile::WriteOwner;
+    if (executable) p |= QFile::ExeOwner;
+    QVERIFY(QFile::setPermissions(path, p));
+}
+
+std::string readValue(LinuxPlatform& p, std::int32_t& status, std::uint32_t& type, std::uint32_t bufferSize = 1024) {
+    tarvix::RegKey key = 0;
+    status = p.regOpenKeyEx(tarvix::kHkeyLocalMachine, kSysInfoKey, 0, kKeyRead, key);
+    if (status != tarvix::kErrorSuccess) return {};
+    std::vector<std::uint8_t> buf(bufferSize);
+    std::uint32_t length = bufferSize;
+    status = p.regQueryValueEx(key, "PATH", type, buf.data(), length);
+    p.regCloseKey(key);
+    if (status != tarvix::kErrorSuccess) return {};
+    return std::string(reinterpret_cast<const char*>(buf.data()), length);
+}
+
+}  // namespace
+
+class PlatformTest : public QObject {
+    Q_OBJECT
+
+    QByteArray savedPath_;
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString stubOut_;
+
+    QString path(const QString& relative) const { return dir_->filePath(relative); }
+    void setSearchPath(const QStringList& folders) { qputenv("PATH", folders.join(':').toLocal8Bit()); }
+    // The lines the stub wrote: its own path, then its arguments.
+    QStringList stubRun() {
+        if (!QTest::qWaitFor([&] { return QFile::exists(stubOut_); }, 10000)) return {};
+        QFile f(stubOut_);
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
+        lines.removeLast();
+        return lines;
+    }
+
+private slots:
+    void init() {
+        savedPath_ = qgetenv("PATH");
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+        stubOut_ = path("stub-run");
+        qputenv("TARVIX_STUB_OUT", stubOut_.toLocal8Bit());
+    }
+
+    void cleanup() {
+        qputenv("PATH", savedPath_);
+        QDir::setCurrent(QDir::tempPath());
+        dir_.reset();
+    }
+
+    // --- command lines without a shell ---
+
+    void splitsCommandLines_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<Words>("words");
+        using V = std::vector<std::string>;
+        QTest::newRow("blanks") << "a b  c" << Words(V{"a", "b", "c"});
+        QTest::newRow("tabs and edges") << "\t a\t b \n" << Words(V{"a", "b"});
+        QTest::newRow("single quotes") << "'/opt/my tools/hardinfo' -x" << Words(V{"/opt/my tools/hardinfo", "-x"});
+        QTest::newRow("double quotes") << "\"a b\" c" << Words(V{"a b", "c"});
+        QTest::newRow("quotes join") << "pre\"a b\"post x" << Words(V{"prea bpost", "x"});
+        QTest::newRow("quote in other quotes") << "'say \"hi\"' \"it's\"" << Words(V{"say \"hi\"", "it's"});
+        QTest::newRow("empty word") << "a '' b \"\"" << Words(V{"a", "", "b", ""});
+        QTest::newRow("nothing interpreted")
+            << "$HOME *.txt ~ `id` a\\ b ;|&>" << Words(V{"$HOME", "*.txt", "~", "`id`", "a\\", "b", ";|&>"});
+        QTest::newRow("open quote") << "a 'b c" << Words();
+        QTest::newRow("open double quote") << "\"a" << Words();
+        QTest::newRow("empty") << "" << Words();
+        QTest::newRow("only blanks") << " \t " << Words();
+    }
+    void splitsCommandLines() {
+        QFETCH(QString, line);
+        QFETCH(Words, words);
+        QCOMPARE(tarvix::linux::splitCommandLine(line.toStdString()), words);
+    }
+
+    void quotedWordSplitsBackToItself_data() {
+        QTest::addColumn<QString>("word");
+        for (const char* w :
+             {"plain", "/opt/my tools/hardinfo", "it's", "say \"hi\"", "both ' and \"", "", "tab\there", "$HOME"})
+            QTest::newRow(w) << w;
+    }
+    void quotedWordSplitsBackToItself() {
+        QFETCH(QString, word);
+        const std::string w = word.toStdString();
+        QCOMPARE(tarvix::linux::splitCommandLine(tarvix::linux::quoteWord(w) + " next"),
+                 Words(std::vector<std::string>{w, "next"}));
+    }
+
+    void startsProgramWithItsWordsAsArguments() {
+        writeStub(path("my tools/stub"));
+        LinuxPlatform p;
+        QVERIFY(p.startProcess("'" + path("my tools/stub").toStdString() + "' one \"two words\" '$HOME' '*'",
+                               tarvix::WindowState::NormalFocus));
+        QCOMPARE(stubRun(), (QStringList{path("my tools/stub"), "one", "two words", "$HOME", "*"}));
+    }
+
+    void findsBareProgramOnSearchPath() {
+        writeStub(path("bin/stub"));
+        setSearchPath({path("bin")});
+        LinuxPlatform p;
+        QVERIFY(p.startProcess("stub x", tarvix::WindowState::NormalFocus));
+        QCOMPARE(stubRun(), (QStringList{path("bin/stub"), "x"}));
+    }
+
+    void startsNothingForBadLines_data() {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("open quote") << "'stub x";
+        QTest::newRow("missing program") << "no-such-program-here";
+        QTest::newRow("relative search folder") << "stub";  // PATH "bin" is relative: never the current folder
+        QTest::newRow("empty") << "";
+    }
+    void startsNothingForBadLines() {
+        QFETCH(QString, line);
+        writeStub(path("bin/stub"));
+        QDir::setCurrent(dir_->path());
+        setSearchPath({"bin", ""});
+        LinuxPlatform p;
+        QVERIFY(!p.startProcess(line.toStdString(), tarvix::WindowState::NormalFocus));
+    }
+
+    // --- the registry view, byte by byte ---
+
+    void registryValueNamesTheTool() {
+        writeFile(path("bin/hardinfo"), true);
+        setSearchPath({path("bin")});
+        LinuxPlatform p;
+        std::int32_t status = -1;
+        std::uint32_t type = 0;
+        const std::string data = readValue(p, status, type);
+        QCOMPARE(status, tarvix::kErrorSuccess);
+        QCOMPARE(type, tarvix::kRegSz);
+        QCOMPARE(data, path("bin/hardinfo").toStdString() + '\0');  // stored with its terminating zero
+
+        // Too small a buffer: ERROR_MORE_DATA and the size it needs.
+        tarvix::RegKey key = 0;
+        QCOMPARE(
+            p.regOpenKeyEx(tarvix::kHkeyLocalMachine, "software\\microsoft\\shared tools\\msinfo", 0, kKeyRead, key),
+            tarvix::kErrorSuccess);
+        std::array<std::uint8_t, 4> small{};
+        std::uint32_t length = small.size();
+        QCOMPARE(p.regQueryValueEx(key, "path", type, small.data(), length), tarvix::linux::kErrorMoreData);
+        QCOMPARE(length, static_cast<std::uint32_t>(data.size()));
+        QCOMPARE(p.regQueryValueEx(key, "MSINFO", type, small.data(), length), tarvix::linux::kErrorFileNotFound);
+        p.regCloseKey(key);
+        length = small.size();
+        QCOMPARE(p.regQueryValueEx(key, "PATH", type, small.data(), length), tarvix::linux::kErrorInvalidHandle);
+    }
+
+    void registryOpenFails_data() {
+        QTest::addColumn<quint32>("root");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<quint32>("access");
+        QTest::addColumn<bool>("toolOnPath");
+        QTest::addColumn<int>("status");
+        QTest::newRow("write rights") << tarvix::kHkeyLocalMachine << kSysInfoKey << kOldMask << true
+                                      << tarvix::linux::kErrorAccessDenied;
+        QTest::newRow("no tool") << tarvix::kHkeyLocalMachine << kSysInfoKey << kKeyRead << false
+                                 << tarvix::linux::kErrorFileNotFound;
+        QTest::newRow("location key") << tarvix::kHkeyLocalMachine << "SOFTWARE\\Microsoft\\Shared Tools Location"
+                                      << kKeyRead << true << tarvix::linux::kErrorFileNotFound;
+        QTest::newRow("other root") << 0x80000001u << kSysInfoKey << kKeyRead << true
+                                    << tarvix::linux::kErrorFileNotFound;
+    }
+    void registryOpenFails() {
+        QFETCH(quint32, root);
+        QFETCH(QString, key);
+        QFETCH(quint32, access);
+        QFETCH(bool, toolOnPath);
+        QFETCH(int, status);
+        if (toolOnPath) writeFile(path("bin/hardinfo"), true);
+        setSearchPath({path("bin")});
+        LinuxPlatform p;
+        tarvix::RegKey k = 99;
+        QCOMPARE(p.regOpenKeyEx(root, key.toStdString(), 0, access, k), status);
+        QCOMPARE(k, tarvix::RegKey(0));
+    }
+
+    // Which tool the value names: the order of preference, then the order of PATH.
+    void registryPicksTool_data() {
+        QTest::addColumn<QStringList>("executables");
+        QTest::addColumn<QStringList>("plainFiles");
+        QTest::addColumn<QStringList>("searchPath");
+        QTest::addColumn<QString>("expected");  // relative to the temporary folder, empty: none
+        QTest::newRow("preferred first") << QStringList{"a/gnome-system-monitor", "b/kinfocenter"} << QStringList{}
+                                         << QStringList{"a", "b"} << "b/kinfocenter";
+        QTest::newRow("first folder") << QStringList{"a/hardinfo", "b/hardinfo"} << QStringList{}
+                                      << QStringList{"a", "b"} << "a/hardinfo";
+        QTest::newRow("last choice") << QStringList{"b/mate-system-monitor"} << QStringList{} << QStringList{"a", "b"}
+                                     << "b/mate-system-monitor";
+        QTest::newRow("not executable") << QStringList{"b/kinfocenter"} << QStringList{"a/hardinfo"}
+                                        << QStringList{"a", "b"} << "b/kinfocenter";
+        QTest::newRow("folder of that name") << QStringList{"a/hardinfo/x"} << QStringList{} << QStringList{"a"} << "";
+        QTest::newRow("relative entry") << QStringList{"a/hardinfo"} << QStringList{} << QStringList{"@a", "", "."}
+                                        << "";
+    }
+    void registryPicksTool() {
+        QFETCH(QStringList, executables);
+        QFETCH(QStringList, plainFiles);
+        QFETCH(QStringList, searchPath);
+        QFETCH(QString, expected);
+        for (const QString& e : executables) writeFile(path(e), true);
+        for (const QString& f : plainFiles) writeFile(path(f), false);
+        QStringList folders;
+        for (const QString& s : searchPath)
+            folders << (s.startsWith('@') ? s.mid(1) : s.isEmpty() || s == "." ? s : path(s));
+        QDir::setCurrent(dir_->path());
+        setSearchPath(folders);
+        LinuxPlatform p;
+        std::int32_t status = -1;
+        std::uint32_t type = 0;
+        const std::string data = readValue(p, status, type);
+        if (expected.isEmpty()) {
+            QCOMPARE(status, tarvix::linux::kErrorFileNotFound);
+        } else {
+            QCOMPARE(status, tarvix::kErrorSuccess);
+            QCOMPARE(data, path(expected).toStdString() + '\0');
+        }
+    }
+
+    // --- the system information launcher, through the core ---
+
+    void sysInfoStartsToolFromPath_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("plain folder") << "bin";
+        QTest::newRow("folder with blank") << "my tools";
+    }
+    void sysInfoStartsToolFromPath() {
+        QFETCH(QString, folder);
+        writeStub(path(folder + "/hardinfo"));
+        setSearchPath({path(folder)});
+        LinuxPlatform p;
+        RecordingHost host;
+        p.setDialogHost(&host);
+        tarvix::App app(p);
+        app.showAbout();
+        app.click(tarvix::WindowId::About, tarvix::aboutWindow().rowOf("cmdSysInfo"));
+        QCOMPARE(stubRun(), QStringList{path(folder + "/hardinfo")});
+        QVERIFY(host.shown.empty());
+    }
+
+    void sysInfoWithoutToolTellsTheUser() {
+        setSearchPath({path("empty")});
+        LinuxPlatform p;
+        RecordingHost host;
+        p.setDialogHost(&host);
+        tarvix::App app(p);
+        app.showAbout();
+        app.click(tarvix::WindowId::About, tarvix::aboutWindow().rowOf("cmdSysInfo"));
+        QCOMPARE(host.shown.size(), 1u);
+        QCOMPARE(host.shown[0].first, std::string(TARVIX_TITLE));
+        QCOMPARE(host.shown[0].second, std::string(kUnavailable));
+    }
+
+    // --- the file test ---
+
+    void fileExistsForPlainFilesOnly_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("file") << "dir/MSINFO32.EXE" << true;
+        QTest::newRow("hidden file") << "dir/.MSINFO32.EXE" << false;
+        QTest::newRow("folder") << "dir" << false;
+        QTest::newRow("missing") << "dir/none" << false;
+        QTest::newRow("link to file") << "link" << true;
+        QTest::newRow("empty") << "" << false;
+    }
+    void fileExistsForPlainFilesOnly() {
+        QFETCH(QString, name);
+        QFETCH(bool, exists);
+        writeFile(path("dir/MSINFO32.EXE"), false);
+        writeFile(path("dir/.MSINFO32.EXE"), false);
+        QVERIFY(QFile::link(path("dir/MSINFO32.EXE"), path("link")));
+        LinuxPlatform p;
+        QCOMPARE(p.fileExists(name.isEmpty() ? std::string() : path(name).toStdString()), exists);
+    }
+
+    // --- links and message boxes ---
+
+    void linksGoToTheDesktopsUrlHandler() {
+        UrlRecorder recorder;
+        QDesktopServices::setUrlHandler("https", &recorder, "open");
+        QDesktopServices::setUrlHandler("http", &recorder, "open");
+        QDesktopServices::setUrlHandler("mailto", &recorder, "open");
+        LinuxPlatform p;
+        tarvix::App app(p);
+        app.showAbout();
+        app.click(tarvix::WindowId::About, tarvix::aboutWindow().rowOf("lblWebSite"));
+        app.click(tarvix::WindowId::About, tarvix::aboutWindow().rowOf("lblEMail"));
+        QDesktopServices::unsetUrlHandler("https");
+        QDesktopServices::unsetUrlHandler("http");
+        QDesktopServices::unsetUrlHandler("mailto");
+        QCOMPARE(recorder.urls,
+                 (QList<QUrl>{QUrl(TARVIX_HOME_PAGE), QUrl("mailto:" TARVIX_SUPPORT_MAIL "?subject=" TARVIX_TITLE)}));
+    }
+
+    void messageGoesToTheDialogHost() {
+        LinuxPlatform p;
+        RecordingHost host;
+        p.setDialogHost(&host);
+        p.messageBox("Tarvix", "Bitte wählen Sie einen Modus aus!");
+        QCOMPARE(host.shown.size(), 1u);
+        QCOMPARE(host.shown[0], (std::pair<std::string, std::string>{"Tarvix", "Bitte wählen Sie einen Modus aus!"}));
+    }
+
+    // Without a host: a real modal box with the caption, the text and one OK.
+    void messageWithoutHostIsModalBox() {
+        QString title, text;
+        int buttons = -1;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            poll.stop();
+            title = box->windowTitle();
+            text = box->text();
+            buttons = static_cast<int>(box->buttons().size());
+            box->button(QMessageBox::Ok)->click();
+        });
+        poll.start(10);
+        LinuxPlatform p;
+        p.messageBox("Tarvix", "Systeminformationen sind momentan nicht verfügbar");
+        QCOMPARE(title, QString("Tarvix"));
+        QCOMPARE(text, QString::fromUtf8(kUnavailable));
+        QCOMPARE(buttons, 1);
+    }
+
+    // --- clocks and the locale ---
+
+    void clocksAreTheSystems() {
+        LinuxPlatform p;
+        timespec before{}, after{};
+        ::clock_gettime(CLOCK_MONOTONIC, &before);
+        const std::int64_t ms = p.monotonicMs();
+        ::clock_gettime(CLOCK_MONOTONIC, &after);
+        QVERIFY(ms >= before.tv_sec * 1000 + before.tv_nsec / 1000000);
+        QVERIFY(ms <= after.tv_sec * 1000 + after.tv_nsec / 1000000);
+
+        auto wall = [] {
+            const time_t t = ::time(nullptr);
+            tm lt{};
+            ::localtime_r(&t, &lt);
+            return tarvix::LocalDateTime{
+                lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday, lt.tm_hour, lt.tm_min, lt.tm_sec};
+        };
+        const auto from = wall();
+        const auto now = p.localNow();
+        const auto to = wall();
+        QVERIFY(from <= now && now <= to);
+    }
+
+    // The long time carries no time zone: a wall-clock time of the program has none.
+    void localeTexts_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("time");
+        QTest::newRow("de_DE") << "de_DE"
+                               << "18.12.26"
+                               << "07:05:09";
+        QTest::newRow("en_US") << "en_US"
+                               << "12/18/26"
+                               << "7:05:09 AM";
+        QTest::newRow("ja_JP") << "ja_JP"
+                               << "2026/12/18"
+                               << "7時05分09秒";
+        QTest::newRow("zone in brackets") << "fa_IR"
+                                          << "۲۰۲۶/۱۲/۱۸"
+                                          << "۷:۰۵:۰۹";
+    }
+    void localeTexts() {
+        QFETCH(QString, locale);
+        QFETCH(QString, date);
+        QFETCH(QString, time);
+        const tarvix::LocalDateTime t{2026, 12, 18, 7, 5, 9};
+        QCOMPARE(QString::fromStdString(LinuxPlatform::shortDate(QLocale(locale), t)), date);
+        QCOMPARE(QString::fromStdString(LinuxPlatform::longTime(QLocale(locale), t)), time);
+    }
+};
+
+TARVIX_LINUX_TEST_MAIN(PlatformTest)
+#include "platform_test.moc"
