@@ -8,11 +8,15 @@ JOBS    ?= $(shell nproc)
 PACKAGES := cmake make g++ libgtest-dev googletest python3 \
             g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
             wine wine64 xvfb xauth imagemagick \
-            fonts-wine fonts-liberation2 fonts-dejavu-core clang-format
+            fonts-wine fonts-liberation2 fonts-dejavu-core clang-format \
+            qt6-base-dev qt6-qpa-plugins dbus-daemon python3-dbusmock \
+            desktop-file-utils appstream
 BENCH_PACKAGES := hyperfine time x11-utils
+# The Linux screenshots get their window frames from openbox.
+SCREENSHOT_PACKAGES := openbox
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build native windows test run screenshots bench format clean
+.PHONY: all deps build native windows test run run-windows screenshots bench format clean
 
 all: build
 
@@ -39,11 +43,18 @@ test: build
 	ctest --test-dir $(NATIVE) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(WINDOWS) --output-on-failure
 
-run: windows
+# The native Linux program; on a virtual display when there is none.
+run: native
+	tests/linux/run-tarvix.sh $(NATIVE)/tarvix
+
+# Tarvix.exe under Wine.
+run-windows: windows
 	tests/windows/wine/run-tarvix.sh $(WINDOWS)/Tarvix.exe
 
-screenshots: windows
+screenshots:
+	$(MAKE) build EXTRA_PACKAGES="$(SCREENSHOT_PACKAGES)"
 	docs/take-screenshots.sh
+	docs/take-linux-screenshots.sh $(NATIVE)
 
 bench:
 	$(MAKE) build EXTRA_PACKAGES="$(BENCH_PACKAGES)"
