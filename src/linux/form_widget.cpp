@@ -382,13 +382,8 @@ void FormWidget::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter: {
-            // A focused push button is the one Enter presses, as in a dialog;
-            // elsewhere the window's default button, if it has one.
-            const auto row = rowOf(focusWidget());
-            if (row && spec().controls[*row].kind == Kind::Button)
-                forward([&](App& a) { a.click(id_, *row); });
-            else
-                forward([&](App& a) { a.defaultKey(id_); });
+            const auto focused = rowOf(focusWidget());
+            forward([&](App& a) { a.defaultKey(id_, focused); });
             return;
         }
         case Qt::Key_Escape:
