@@ -3,7 +3,6 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
@@ -163,8 +162,11 @@ QWidget* FormWidget::createControl(std::size_t row, const ControlSpec& c, const 
             connect(w, &QPushButton::clicked, this, [this, row] { forward([&](App& a) { a.click(id_, row); }); });
             return w;
         }
-        case Kind::Frame:
-            return new QGroupBox(qs(state.text()), this);
+        case Kind::Frame: {
+            auto* w = new FrameWidget(this);
+            w->setTitle(qs(state.text()));
+            return w;
+        }
         case Kind::TextBox: {
             auto* w = new TextBox(this);
             w->setMaxLength(c.maxLength > 0 ? c.maxLength : 32767);
@@ -322,11 +324,9 @@ void FormWidget::syncControl(std::size_t row, const Control& c) {
         case Kind::Button:
             setTextIfChanged(static_cast<QPushButton*>(w), text);
             break;
-        case Kind::Frame: {
-            auto* g = static_cast<QGroupBox*>(w);
-            if (g->title() != text) g->setTitle(text);
+        case Kind::Frame:
+            static_cast<FrameWidget*>(w)->setTitle(text);
             break;
-        }
         case Kind::TextBox:
             setTextIfChanged(static_cast<TextBox*>(w), text);
             break;

@@ -120,6 +120,37 @@ void LabelWidget::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
+// --- FrameWidget ---
+
+FrameWidget::FrameWidget(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void FrameWidget::setTitle(const QString& title) {
+    if (title == title_) return;
+    title_ = title;
+    update();
+}
+
+void FrameWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QFontMetrics metrics(font());
+    // An etched line, as the classic group box draws it, through the middle
+    // of the caption.
+    const QRect box = rect().adjusted(0, metrics.height() / 2, -1, -1);
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawRect(box.adjusted(0, 0, -1, -1));
+    p.setPen(palette().color(QPalette::Light));
+    p.drawRect(box.adjusted(1, 1, 0, 0));
+    if (title_.isEmpty()) return;
+    const int inset = metrics.averageCharWidth();
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextSingleLine;
+    const QRect text = metrics.boundingRect(QRect(inset + 2, 0, width(), metrics.height()), flags, title_);
+    p.fillRect(text.adjusted(-2, 0, 2, 0), palette().color(QPalette::Window));
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    p.drawText(text, flags, title_);
+}
+
 // --- LineWidget ---
 
 LineWidget::LineWidget(QWidget* parent, const TwipsLine& line, QColor color) : QWidget(parent), color_(color) {

@@ -66,6 +66,22 @@ private:
     bool pressed_ = false;
 };
 
+// A frame around a group of controls, with its caption on the top edge over
+// the frame's line; the inside is the window's own colour. It takes no focus.
+class FrameWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit FrameWidget(QWidget* parent);
+    void setTitle(const QString& title);
+    const QString& title() const { return title_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString title_;
+};
+
 // A solid line of one pixel between two points of the window; the mouse goes
 // through it to whatever lies below.
 class LineWidget : public QWidget {

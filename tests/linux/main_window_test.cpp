@@ -2,7 +2,6 @@
 // states, fonts, tab order and keys.
 #include <QApplication>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -90,6 +89,13 @@ private slots:
         }
     }
 
+    void fieldsCoverTheBlanksOfLbl7AndControlsLieAboveTheirFrames() {
+        for (const char* n : {"txtMin2", "vsMin2", "txtSek2", "vsSek2", "txtStd", "vsMin", "cmbmodus", "Label5"})
+            QCOMPARE(main()->childAt(control(n)->geometry().center()), control(n));
+        // The separator of Frame1 lets the mouse through.
+        QCOMPARE(main()->childAt(control("Line1")->geometry().center()), control("Frame1"));
+    }
+
     void opensWithTheDesignTextsAndStates() {
         auto label = [&](std::string_view n, int i = -1) { return qobject_cast<qt::LabelWidget*>(control(n, i)); };
         QCOMPARE(label("Label1")->text(), QString(".: Tarvix :."));
@@ -103,9 +109,9 @@ private slots:
         QCOMPARE(label("Label5")->color(), QColor(255, 0, 0));
         QCOMPARE(label("lbl7")->text(), QString(" :             :             Uhr"));
         QVERIFY(!label("lbl7")->isEnabled());
-        QCOMPARE(qobject_cast<QGroupBox*>(control("Frame1"))->title(), QString("Einstellungen:"));
-        QCOMPARE(qobject_cast<QGroupBox*>(control("Frame2"))->title(), QString("Modus:"));
-        QCOMPARE(qobject_cast<QGroupBox*>(control("Frame3"))->title(), QString("Status:"));
+        QCOMPARE(qobject_cast<qt::FrameWidget*>(control("Frame1"))->title(), QString("Einstellungen:"));
+        QCOMPARE(qobject_cast<qt::FrameWidget*>(control("Frame2"))->title(), QString("Modus:"));
+        QCOMPARE(qobject_cast<qt::FrameWidget*>(control("Frame3"))->title(), QString("Status:"));
         QCOMPARE(qobject_cast<QPushButton*>(control("cmd_start"))->text(), QString("Starten"));
         QVERIFY(!control("cmd_stop")->isEnabled());
         QCOMPARE(qobject_cast<QLineEdit*>(control("txtStd"))->text(), QString("0"));
