@@ -9,7 +9,7 @@ PACKAGES := cmake make g++ libgtest-dev googletest python3 \
             g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
             wine wine64 xvfb xauth imagemagick \
             fonts-wine fonts-liberation2 fonts-dejavu-core clang-format \
-            qt6-base-dev qt6-qpa-plugins dbus-daemon python3-dbusmock \
+            qt6-base-dev qt6-qpa-plugins qt6-translations-l10n dbus-daemon python3-dbusmock \
             desktop-file-utils appstream
 BENCH_PACKAGES := hyperfine time x11-utils
 # The Linux screenshots get their window frames from openbox.

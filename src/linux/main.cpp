@@ -1,6 +1,9 @@
 // tarvix: init, create, loop.
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include "app.hpp"
 #include "linux_platform.hpp"
@@ -13,6 +16,14 @@ int main(int argc, char** argv) {
     QGuiApplication::setApplicationDisplayName(TARVIX_TITLE);
     QGuiApplication::setDesktopFileName(TARVIX_APP_ID);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tarvix/tarvix.ico")));
+    // The toolkit's own texts (a text box's edit menu) in the desktop's
+    // language, as the system's own controls show them.
+    QTranslator toolkitTexts;
+    if (toolkitTexts.load(QLocale::system(),
+                          QStringLiteral("qtbase"),
+                          QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&toolkitTexts);
 
     tarvix::linux::LinuxPlatform platform;
     tarvix::App app(platform);
