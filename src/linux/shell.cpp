@@ -54,6 +54,7 @@ void Shell::syncOnce() {
     // Gone before anything new shows: the splash and the main window are never
     // on screen together.
     if (!app_.busy()) {
+        std::erase_if(dying_, [](const QPointer<FormWidget>& w) { return w.isNull(); });
         for (auto& w : retired_) {
             dying_.emplace_back(w.get());
             w.release()->deleteLater();

@@ -150,6 +150,39 @@ private slots:
         QVERIFY(!p.window(WindowId::Main));
     }
 
+    void aRunThatFiresInsideAMessageBoxClosesTheWindowsOnceTheBoxIsGone() {
+        Program p;
+        p.start();
+        p.skipSplash();
+        chooseMode(p, "Abmelden");
+        QTest::mouseClick(p.widget<QPushButton>(WindowId::Main, "Command1"), Qt::LeftButton);
+        // 0 h 0 min 0 s: the first tick, a second on, fires while the box is open.
+        QTest::mouseClick(p.widget<QPushButton>(WindowId::Main, "cmd_start"), Qt::LeftButton);
+        QPointer<qt::FormWidget> main = p.window(WindowId::Main);
+        QPointer<qt::FormWidget> about = p.window(WindowId::About);
+        MessageBoxes boxes(2500);
+        struct {
+            bool fired = false, kept = false, hidden = false, running = false;
+        } inside;
+        QTimer::singleShot(
+            0, [&] { QTest::mouseClick(p.widget<QPushButton>(WindowId::About, "cmdSysInfo"), Qt::LeftButton); });
+        QTimer::singleShot(1800, [&] {
+            inside.fired = !p.platform.launches.empty() && !p.app().loaded(WindowId::Main);
+            inside.kept = main && about;
+            inside.hidden = main && !main->isVisible() && about && !about->isVisible();
+            inside.running = !p.app().ended();
+        });
+        QCOMPARE(p.runLoop(8000), 0);
+        QCOMPARE(boxes.seen().size(), std::size_t{1});
+        QVERIFY2(inside.fired, "the run fired behind the box");
+        QVERIFY2(inside.kept, "the windows were destroyed under the open box");
+        QVERIFY(inside.hidden);
+        QVERIFY2(inside.running, "the program ended with the box open");
+        QVERIFY(p.app().ended());
+        QVERIFY(waitFor([&] { return main.isNull() && about.isNull(); }, 1000));
+        QCOMPARE(p.platform.launches[0].commandLine, std::string("shutdown.exe -l"));
+    }
+
     void thePowerActionClosesAnOpenAboutWindowAndEndsTheProgram() {
         Program p;
         p.start();

@@ -2,6 +2,7 @@
 // mouse and the wheel.
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -103,6 +104,17 @@ private slots:
         QCOMPARE(text("txtSek"), std::string("0"));
         QCOMPARE(edit->text(), QString("0"));
         QCOMPARE(value("vsSek"), 0);
+    }
+
+    void textAnInputMethodCommitsPassesTheFilterToo() {
+        QLineEdit* edit = field("txtMin");
+        edit->setFocus();
+        edit->selectAll();
+        QInputMethodEvent composed;
+        composed.setCommitString("a5");
+        QApplication::sendEvent(edit, &composed);
+        QCOMPARE(edit->text(), QString("05"));
+        QCOMPARE(value("vsMin"), 5);
     }
 
     void pastedTextBypassesTheFilterAndIsHandledLikeTypedText_data() {
