@@ -39,20 +39,7 @@ std::string dwordText(const std::string& bytes) {
 
 }  // namespace
 
-AboutForm::AboutForm(App& app)
-    : Form(app, aboutWindow()),
-      cmdOK(control("cmdOK")),
-      picIcon(control("picIcon")),
-      cmdSysInfo(control("cmdSysInfo")),
-      lblVersion(control("lblVersion")),
-      Label1(control("Label1")),
-      Label2(control("Label2")),
-      Frame1(control("Frame1")),
-      Label4(control("Label4", 3)),
-      Label5(control("Label5", 0)),
-      lblEMail(control("lblEMail")),
-      lblWebSite(control("lblWebSite")),
-      Line1(control("Line1", 1)) {
+AboutForm::AboutForm(App& app) : Form(app, aboutWindow()) {
     onClick(cmdOK, [this] { app_.unload(WindowId::About); });
     onClick(cmdSysInfo, [this] { StartSysInfo(); });
     onClick(lblWebSite, [this] { open(TARVIX_HOME_PAGE); });

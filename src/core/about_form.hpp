@@ -14,9 +14,6 @@ class AboutForm : public Form {
 public:
     explicit AboutForm(App& app);
 
-    Control &cmdOK, &picIcon, &cmdSysInfo, &lblVersion, &Label1, &Label2, &Frame1, &Label4, &Label5;
-    Control &lblEMail, &lblWebSite, &Line1;
-
     void load() override;
     void surfaceMouseMove() override;
 
@@ -30,6 +27,11 @@ public:
                      const std::string& KeyName,
                      const std::string& SubKeyRef,
                      std::string& KeyVal);
+
+    Control &cmdOK = control("cmdOK"), &picIcon = control("picIcon"), &cmdSysInfo = control("cmdSysInfo"),
+            &lblVersion = control("lblVersion"), &Label1 = control("Label1"), &Label2 = control("Label2"),
+            &Frame1 = control("Frame1"), &Label4 = control("Label4", 3), &Label5 = control("Label5", 0),
+            &lblEMail = control("lblEMail"), &lblWebSite = control("lblWebSite"), &Line1 = control("Line1", 1);
 
 private:
     void open(const std::string& document);

@@ -71,10 +71,9 @@ int Control::thumbPosition() const {
     return spec_->min >= spec_->max ? spec_->min - value_ : value_ - spec_->min;
 }
 
-void Control::spin(SpinAction action, int thumbPosition) {
-    int position = thumbPosition;
-    if (action == SpinAction::UpperArrow) position = this->thumbPosition() - 1;
-    if (action == SpinAction::LowerArrow) position = this->thumbPosition() + 1;
+void Control::spin(SpinAction action, int position) {
+    if (action == SpinAction::UpperArrow) position = thumbPosition() - 1;
+    if (action == SpinAction::LowerArrow) position = thumbPosition() + 1;
     position = std::clamp(position, 0, thumbRange());
     setValue(spec_->min >= spec_->max ? spec_->min - position : spec_->min + position);
 }

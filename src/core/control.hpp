@@ -50,12 +50,12 @@ public:
     int value() const { return value_; }
     void setValue(int v);
     // Scroll positions run 0..thumbRange(), 0 at the upper arrow, where the
-    // value is the spec's min; here min is the larger number.
+    // value is the layout's min; here min is the larger number.
     int thumbRange() const;
     int thumbPosition() const;
     // The user's arrow moves the thumb one position; a thumb let go at a
     // position takes that position, kept within the range.
-    void spin(SpinAction action, int thumbPosition = 0);
+    void spin(SpinAction action, int position = 0);
 
     bool selected() const { return selected_; }
     void setSelected(bool on) { selected_ = on; }

@@ -18,7 +18,7 @@ const Control& Form::control(std::string_view name, int index) const {
     return controls_[spec_->rowOf(name, index)];
 }
 
-StartForm::StartForm(App& app) : Form(app, startWindow()), Timer1(control("Timer1")) {
+StartForm::StartForm(App& app) : Form(app, startWindow()) {
     onTimer(Timer1, [this] { Timer1_Timer(); });
 }
 

@@ -1,6 +1,6 @@
 // A window of the program as the core sees it: its caption and the run-time
-// state of its controls, one per row of its layout table. Its handlers are
-// attached by the window's own code and run only through App's events.
+// state of its controls, one per row of its layout table. Only the window's
+// own code attaches handlers to its controls.
 #pragma once
 
 #include <cstdint>
@@ -56,7 +56,7 @@ private:
 class StartForm : public Form {
 public:
     explicit StartForm(App& app);
-    Control& Timer1;
+    Control& Timer1 = control("Timer1");
 
 private:
     void Timer1_Timer();

@@ -23,37 +23,7 @@ int wholeNumber(const Control& field) {
 
 }  // namespace
 
-MainForm::MainForm(App& app)
-    : Form(app, mainWindow()),
-      Label1(control("Label1")),
-      Command1(control("Command1")),
-      Label6(control("Label6")),
-      Frame1(control("Frame1")),
-      vsMin(control("vsMin")),
-      vsStd(control("vsStd")),
-      txtStd(control("txtStd")),
-      txtMin(control("txtMin")),
-      vsSek(control("vsSek")),
-      txtSek(control("txtSek")),
-      cmd_start(control("cmd_start")),
-      cmd_stop(control("cmd_stop")),
-      Frame2(control("Frame2")),
-      cmbmodus(control("cmbmodus")),
-      Frame3(control("Frame3")),
-      Label5(control("Label5")),
-      txtStd2(control("txtStd2")),
-      vsStd2(control("vsStd2")),
-      txtMin2(control("txtMin2")),
-      txtSek2(control("txtSek2")),
-      vsMin2(control("vsMin2")),
-      vsSek2(control("vsSek2")),
-      lbl7(control("lbl7")),
-      Line1(control("Line1")),
-      Timer1(control("Timer1")),
-      tblink(control("tblink")),
-      tblink2(control("tblink2")),
-      opt_{&control("opt", 0), &control("opt", 1)},
-      lbl3_{&control("lbl3", 0), &control("lbl3", 1), &control("lbl3", 2)} {
+MainForm::MainForm(App& app) : Form(app, mainWindow()) {
     onClick(cmd_start, [this] { cmd_start_Click(); });
     onClick(cmd_stop, [this] { cmd_stop_Click(); });
     onClick(Command1, [this] { Command1_Click(); });

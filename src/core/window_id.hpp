@@ -9,7 +9,7 @@ namespace tarvix {
 
 enum class WindowId { Start, Main, About };
 
-inline constexpr std::array<WindowId, 3> kWindowIds{WindowId::Start, WindowId::Main, WindowId::About};
+inline constexpr auto kWindowIds = std::to_array({WindowId::Start, WindowId::Main, WindowId::About});
 inline constexpr std::size_t kWindowCount = kWindowIds.size();
 
 // The window's place in kWindowIds and in every table indexed like it.
