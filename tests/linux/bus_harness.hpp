@@ -46,6 +46,8 @@ public:
 
     const std::string& systemAddress() const { return system_.address; }
     const std::string& sessionAddress() const { return session_.address; }
+    pid_t systemPid() const { return system_.process->pid(); }
+    pid_t sessionPid() const { return session_.process->pid(); }
     // Where tests may put files; removed at the end.
     const std::string& dir() const { return dir_; }
 

@@ -88,6 +88,20 @@ class PowerTest : public QObject {
     std::unique_ptr<tarvix::linux::LinuxPlatform> platform_;
 
 private slots:
+    // The platform's own connections (Qt's default buses) lead to the test's private daemons.
+    void busesArePrivate() {
+        for (auto [bus, daemon] : {std::pair{QDBusConnection::systemBus(), tarvix::test::buses().systemPid()},
+                                   std::pair{QDBusConnection::sessionBus(), tarvix::test::buses().sessionPid()}}) {
+            const QDBusMessage pid = bus.call(QDBusMessage::createMethodCall("org.freedesktop.DBus",
+                                                                             "/org/freedesktop/DBus",
+                                                                             "org.freedesktop.DBus",
+                                                                             "GetConnectionUnixProcessID")
+                                              << QStringLiteral("org.freedesktop.DBus"));
+            QCOMPARE(pid.type(), QDBusMessage::ReplyMessage);
+            QCOMPARE(pid.arguments().value(0).toUInt(), static_cast<quint32>(daemon));
+        }
+    }
+
     void init() {
         logind_ = DBusMock::logind();
         platform_ = std::make_unique<tarvix::linux::LinuxPlatform>();
