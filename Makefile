@@ -4,20 +4,24 @@ NATIVE  := build/native
 WINDOWS := build/windows
 JOBS    ?= $(shell nproc)
 
-# Debian 12 packages the build and the tests need. The Linux program: Qt 6;
-# its tests: private D-Bus buses with python3-dbusmock, the desktop-file checkers.
-LINUX_PACKAGES := qt6-base-dev dbus python3-dbusmock desktop-file-utils appstream
+# Debian 12 packages the build and the tests need. The Linux program: Qt 6
+# with its xcb and offscreen platforms and its own texts in German; its tests:
+# private D-Bus buses with python3-dbusmock, the desktop-file checkers.
+LINUX_PACKAGES := qt6-base-dev qt6-qpa-plugins qt6-translations-l10n \
+                  dbus python3-dbusmock desktop-file-utils appstream
 PACKAGES := cmake make g++ libgtest-dev googletest python3 \
             g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
             wine wine64 xvfb xauth imagemagick \
             fonts-wine fonts-liberation2 fonts-dejavu-core clang-format \
             $(LINUX_PACKAGES)
 BENCH_PACKAGES := hyperfine time x11-utils
+# The Linux screenshots get their window frames from openbox.
+SCREENSHOT_PACKAGES := openbox
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # make install: where the Linux program goes; DESTDIR stages it elsewhere.
 PREFIX ?= /usr/local
 
-.PHONY: all deps build native windows test run install screenshots bench format clean
+.PHONY: all deps build native windows test run run-windows install screenshots bench format clean
 
 all: build
 
@@ -44,15 +48,22 @@ test: build
 	ctest --test-dir $(NATIVE) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(WINDOWS) --output-on-failure
 
-run: windows
+# The native Linux program; on a virtual display when there is none.
+run: native
+	tests/linux/run-tarvix.sh $(NATIVE)/tarvix
+
+# Tarvix.exe under Wine.
+run-windows: windows
 	tests/windows/wine/run-tarvix.sh $(WINDOWS)/Tarvix.exe
 
 # The Linux program with its desktop entry, icons and AppStream data.
 install: native
 	DESTDIR="$(DESTDIR)" cmake --install $(NATIVE) --prefix "$(PREFIX)"
 
-screenshots: windows
+screenshots:
+	$(MAKE) build EXTRA_PACKAGES="$(SCREENSHOT_PACKAGES)"
 	docs/take-screenshots.sh
+	docs/take-linux-screenshots.sh $(NATIVE)
 
 bench:
 	$(MAKE) build EXTRA_PACKAGES="$(BENCH_PACKAGES)"

@@ -28,3 +28,7 @@ python3 -c "print(f'baseline {$base} KiB, with events {$load} KiB, ratio {$load/
 if [ -x bench/wine-startup.sh ] && [ -f build/windows/Tarvix.exe ]; then
     bench/wine-startup.sh
 fi
+
+if [ -x build/native/tarvix ]; then
+    bench/linux-startup.sh
+fi

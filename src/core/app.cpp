@@ -147,6 +147,14 @@ void App::defaultKey(WindowId id) {
     if (const auto row = windowSpec(id).defaultButton()) click(id, *row);
 }
 
+void App::defaultKey(WindowId id, std::optional<std::size_t> focusedRow) {
+    const auto rows = windowSpec(id).controls;
+    if (focusedRow && *focusedRow < rows.size() && rows[*focusedRow].kind == Kind::Button)
+        click(id, *focusedRow);
+    else
+        defaultKey(id);
+}
+
 void App::cancelKey(WindowId id) {
     if (const auto row = windowSpec(id).cancelButton()) click(id, *row);
 }

@@ -60,6 +60,9 @@ public:
     // that keys and clicks take one path.
     void defaultKey(WindowId id);
     void cancelKey(WindowId id);
+    // Enter with the focus on a control: a focused push button is the one
+    // Enter presses, as in a dialog; elsewhere the window's default button.
+    void defaultKey(WindowId id, std::optional<std::size_t> focusedRow);
     void edited(WindowId id, std::size_t row, std::string text);
     // Returns the character code to use, 0 to discard the character.
     std::int16_t keyPress(WindowId id, std::size_t row, std::int16_t code);

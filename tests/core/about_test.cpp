@@ -145,6 +145,25 @@ TEST_F(About, EnterAndEscapeEachPressOk) {
     EXPECT_TRUE(fake.messageBoxes.empty());
 }
 
+TEST_F(About, EnterPressesTheFocusedButtonElseOk) {
+    struct Case {
+        const char* focus;  // nullptr: no control has the focus
+        bool closes;
+    };
+    const WindowSpec& w = aboutWindow();
+    for (const Case& c : {Case{"cmdSysInfo", false}, Case{"cmdOK", true}, Case{"picIcon", true}, Case{nullptr, true}}) {
+        SCOPED_TRACE(c.focus ? c.focus : "no focus");
+        if (!app.loaded(WindowId::About)) click("Command1");
+        fake.messageBoxes.clear();
+        std::optional<std::size_t> row;
+        if (c.focus) row = w.rowOf(c.focus);
+        app.defaultKey(WindowId::About, row);
+        EXPECT_EQ(app.loaded(WindowId::About), !c.closes);
+        // Systeminfo, pressed: the tool is not found here, which its box says.
+        EXPECT_EQ(fake.messageBoxes.size(), c.closes ? 0u : 1u);
+    }
+}
+
 TEST_F(About, EscapeClosingTheLastWindowEndsTheProgram) {
     app.closeRequested(WindowId::Main);
     ASSERT_FALSE(app.ended());

@@ -309,6 +309,18 @@ TEST_F(RunControl, EnterAndEscapePressNothingInTheMainWindow) {
     EXPECT_TRUE(fake.messageBoxes.empty());
 }
 
+TEST_F(RunControl, EnterOnAFocusedButtonPressesItAndNothingElseDoes) {
+    const WindowSpec& w = mainWindow();
+    app.defaultKey(WindowId::Main, w.rowOf("txtMin"));
+    EXPECT_FALSE(running());
+    app.defaultKey(WindowId::Main, w.rowOf("cmd_start"));
+    EXPECT_TRUE(running());
+    // A disabled button under the focus stays unpressed.
+    app.defaultKey(WindowId::Main, w.rowOf("cmd_start"));
+    app.defaultKey(WindowId::Main, w.rowOf("cmd_stop"));
+    EXPECT_FALSE(running());
+}
+
 // --- no mode selected ---
 
 TEST_F(RunControl, StartWithoutAModeAsksForOneWhileTheBlinkGoesOnThenStops) {

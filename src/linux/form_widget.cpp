@@ -1,0 +1,420 @@
+#include "form_widget.hpp"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+#include <map>
+
+#include "shell.hpp"
+#include "widgets.hpp"
+
+namespace tarvix::qt {
+namespace {
+
+QString resourceOf(Picture p) {
+    switch (p) {
+        case Picture::SplashJpeg:
+            return QStringLiteral(":/tarvix/splash.jpg");
+        case Picture::Logo:
+            return QStringLiteral(":/tarvix/logo.ico");
+        case Picture::None:
+            break;
+    }
+    return {};
+}
+
+QString resourceOf(Icon icon) {
+    switch (icon) {
+        case Icon::Program:
+            return QStringLiteral(":/tarvix/tarvix.ico");
+        case Icon::Splash:
+            return QStringLiteral(":/tarvix/splash.ico");
+        case Icon::None:
+            break;
+    }
+    return {};
+}
+
+template <class Widget>
+void setTextIfChanged(Widget* w, const QString& text) {
+    if (w->text() != text) w->setText(text);
+}
+
+}  // namespace
+
+FormWidget::FormWidget(Shell& shell, WindowId id, unsigned generation)
+    : QWidget(nullptr), shell_(shell), id_(id), generation_(generation) {
+    setObjectName(qs(spec().name));
+}
+
+FormWidget::~FormWidget() = default;
+
+const WindowSpec& FormWidget::spec() const {
+    return windowSpec(id_);
+}
+
+const Form* FormWidget::liveForm() const {
+    const App& app = shell_.app();
+    if (retired_ || !app.loaded(id_) || app.generation(id_) != generation_) return nullptr;
+    return app.form(id_);
+}
+
+template <class Event>
+void FormWidget::forward(Event&& event) {
+    if (liveForm()) shell_.forward(std::forward<Event>(event));
+}
+
+std::optional<std::size_t> FormWidget::rowOf(const QObject* widget) const {
+    if (!widget) return std::nullopt;
+    const auto it = std::find(controls_.begin(), controls_.end(), widget);
+    if (it == controls_.end()) return std::nullopt;
+    return static_cast<std::size_t>(it - controls_.begin());
+}
+
+// --- creation ---
+
+void FormWidget::build(const Form& form) {
+    const WindowSpec& ws = spec();
+    setWindowKind();
+    setWindowTitle(qs(form.caption()));
+    setFont(qtFont(ws.font));
+    setMouseTracking(true);
+    if (const QString icon = resourceOf(ws.icon); !icon.isEmpty()) setWindowIcon(QIcon(icon));
+    if (ws.picture != Picture::None) picture_ = QPixmap(resourceOf(ws.picture));
+    setFixedSize(pixels(ws.clientWidth), pixels(ws.clientHeight));
+
+    const auto rows = ws.controls;
+    controls_.assign(rows.size(), nullptr);
+    timers_.assign(rows.size(), RealTimer{});
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        QWidget* w = createControl(row, rows[row], form);
+        if (!w) continue;
+        controls_[row] = w;
+        if (rows[row].kind == Kind::Line) continue;
+        w->setObjectName(qs(rows[row].name) + (rows[row].index >= 0 ? QString::number(rows[row].index) : QString()));
+        if (rows[row].font) w->setFont(qtFont(*rows[row].font));
+        if (!rows[row].tooltip.empty())
+            w->setToolTip(Qt::convertFromPlainText(qs(rows[row].tooltip), Qt::WhiteSpaceNoWrap));
+        if (rows[row].helpCursor) w->setCursor(Qt::WhatsThisCursor);
+        w->setFocusPolicy(rows[row].takesFocus() ? Qt::StrongFocus : Qt::NoFocus);
+        w->setGeometry(pixelRect(ws.clientRect(row)));
+        w->setEnabled(form.control(row).enabled());
+        // A move over a control is the control's; only the window's own
+        // surface reaches the window.
+        w->setMouseTracking(true);
+        w->setAttribute(Qt::WA_NoMousePropagation);
+        w->installEventFilter(this);
+    }
+
+    // An earlier row lies above a later one (lbl7 behind the clock-time
+    // fields that cover its blanks); the controls lying on the window over a
+    // frame are drawn above it, and a frame's line above the frame.
+    for (std::size_t row = rows.size(); row-- > 0;)
+        if (controls_[row] && rows[row].kind != Kind::Line) controls_[row]->raise();
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        if (rows[row].kind == Kind::Line && controls_[row]) controls_[row]->lower();
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        if (rows[row].kind == Kind::Frame && controls_[row]) controls_[row]->lower();
+
+    orderTabs();
+    sync(form);
+}
+
+void FormWidget::setWindowKind() {
+    const WindowSpec& ws = spec();
+    Qt::WindowFlags flags;
+    if (ws.border == Border::None) {
+        flags = Qt::SplashScreen | Qt::FramelessWindowHint;
+    } else {
+        flags = (ws.showInTaskbar ? Qt::Window : Qt::Tool) | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (ws.minButton) flags |= Qt::WindowMinimizeButtonHint;
+        if (ws.maxButton) flags |= Qt::WindowMaximizeButtonHint;
+    }
+    setWindowFlags(flags);
+}
+
+QWidget* FormWidget::createControl(std::size_t row, const ControlSpec& c, const Form& form) {
+    const Control& state = form.control(row);
+    const WindowSpec& ws = spec();
+    switch (c.kind) {
+        case Kind::Label: {
+            auto* w = new LabelWidget(this);
+            connect(w, &LabelWidget::clicked, this, [this, row] { forward([&](App& a) { a.click(id_, row); }); });
+            return w;
+        }
+        case Kind::Button: {
+            auto* w = new QPushButton(qs(state.text()), this);
+            w->setAutoDefault(false);
+            w->setDefault(ws.defaultButton() == row);
+            connect(w, &QPushButton::clicked, this, [this, row] { forward([&](App& a) { a.click(id_, row); }); });
+            return w;
+        }
+        case Kind::Frame: {
+            auto* w = new FrameWidget(this);
+            w->setTitle(qs(state.text()));
+            return w;
+        }
+        case Kind::TextBox: {
+            auto* w = new TextBox(this);
+            w->setMaxLength(c.maxLength > 0 ? c.maxLength : 32767);
+            w->setText(qs(state.text()));
+            w->keyFilter = [this, row](std::int16_t code) {
+                std::int16_t result = code;
+                forward([&](App& a) { result = a.keyPress(id_, row, code); });
+                return result;
+            };
+            connect(w, &QLineEdit::textEdited, this, [this, row](const QString& text) {
+                forward([&](App& a) { a.edited(id_, row, text.toStdString()); });
+            });
+            return w;
+        }
+        case Kind::Spinner: {
+            auto* w = new Spinner(this);
+            w->setRange(0, state.thumbRange());
+            w->setValue(state.thumbPosition());
+            w->onSpin = [this, row](SpinAction action, int thumb) {
+                forward([&](App& a) { a.spin(id_, row, action, thumb); });
+            };
+            return w;
+        }
+        case Kind::ComboBox: {
+            auto* w = new QComboBox(this);
+            w->setEditable(false);
+            for (std::string_view item : c.items) w->addItem(qs(item));
+            w->setCurrentIndex(-1);
+            connect(w, &QComboBox::activated, this, [this, row](int index) {
+                forward([&](App& a) { a.listSelected(id_, row, index); });
+            });
+            return w;
+        }
+        case Kind::OptionButton: {
+            auto* w = new QRadioButton(qs(state.text()), this);
+            w->setAutoExclusive(false);
+            // Buttons of one group select each other away and take the arrow
+            // keys among themselves.
+            const int group = ws.optionGroup(row);
+            static_assert(sizeof(std::size_t) >= sizeof(int));
+            if (group >= 0) {
+                if (groups_.size() <= static_cast<std::size_t>(group))
+                    groups_.resize(static_cast<std::size_t>(group) + 1, nullptr);
+                auto& g = groups_[static_cast<std::size_t>(group)];
+                if (!g) g = new QButtonGroup(this);
+                g->addButton(w);
+            }
+            w->setChecked(state.selected());
+            connect(w, &QRadioButton::clicked, this, [this, row] { forward([&](App& a) { a.click(id_, row); }); });
+            return w;
+        }
+        case Kind::PictureBox: {
+            auto* w = new QLabel(this);
+            w->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+            w->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            if (c.picture != Picture::None) w->setPixmap(QPixmap(resourceOf(c.picture)));
+            return w;
+        }
+        case Kind::Line:
+            return new LineWidget(this, ws.clientLine(row), qtColor(c.foreColor.value_or(0), palette()));
+        case Kind::Timer: {
+            auto* t = new QTimer(this);
+            t->setTimerType(Qt::PreciseTimer);
+            t->setObjectName(qs(c.name));
+            connect(t, &QTimer::timeout, this, [this, row] { forward([&](App& a) { a.timer(id_, row); }); });
+            timers_[row].timer = t;
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+void FormWidget::orderTabs() {
+    std::multimap<int, QWidget*> stops;
+    const auto rows = spec().controls;
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        if (controls_[row] && rows[row].takesFocus()) stops.emplace(rows[row].tabIndex, controls_[row]);
+    QWidget* previous = nullptr;
+    for (const auto& [tab, w] : stops) {
+        if (previous) QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+QWidget* FormWidget::firstTabStop() const {
+    std::multimap<int, QWidget*> stops;
+    const auto rows = spec().controls;
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        if (QWidget* w = controls_[row]; w && (w->focusPolicy() & Qt::TabFocus) && w->isEnabledTo(this))
+            stops.emplace(rows[row].tabIndex, w);
+    return stops.empty() ? nullptr : stops.begin()->second;
+}
+
+// --- showing ---
+
+void FormWidget::present() {
+    const WindowSpec& ws = spec();
+    const QSize size(pixels(ws.clientWidth), pixels(ws.clientHeight));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->geometry() : QRect(QPoint(0, 0), size);
+    QPoint at;
+    if (ws.placement == Placement::Fixed)
+        at = area.topLeft() + QPoint(pixels(ws.clientLeft), pixels(ws.clientTop));
+    else
+        at = area.topLeft() + QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2);
+    // The client area's place: the frame, if the desktop draws one, goes around it.
+    setGeometry(QRect(at, size));
+    if (QWidget* first = firstTabStop()) first->setFocus(Qt::ActiveWindowFocusReason);
+    show();
+    if (ws.border != Border::None) activateWindow();
+}
+
+void FormWidget::bringToFront() {
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+}
+
+void FormWidget::retire() {
+    retired_ = true;
+    for (RealTimer& t : timers_)
+        if (t.timer) t.timer->stop();
+    hide();
+}
+
+// --- bringing the widgets in line with the core ---
+
+void FormWidget::sync(const Form& form) {
+    if (retired_) return;
+    const QString caption = qs(form.caption());
+    if (windowTitle() != caption) setWindowTitle(caption);
+    // Enabling comes first, so that the focus of a control disabled now moves
+    // on to one that is usable afterwards.
+    for (std::size_t row = 0; row < controls_.size(); ++row)
+        if (QWidget* w = controls_[row]; w && form.control(row).enabled() && !w->isEnabled()) w->setEnabled(true);
+    for (std::size_t row = 0; row < controls_.size(); ++row) syncControl(row, form.control(row));
+}
+
+void FormWidget::syncControl(std::size_t row, const Control& c) {
+    if (c.kind() == Kind::Timer) {
+        syncTimer(row, c);
+        return;
+    }
+    QWidget* w = controls_[row];
+    if (!w) return;
+    if (c.kind() != Kind::Line && w->isEnabled() != c.enabled()) w->setEnabled(c.enabled());
+    const QString text = qs(c.text());
+    switch (c.kind()) {
+        case Kind::Label:
+            static_cast<LabelWidget*>(w)->showState(
+                text,
+                c.hasForeColor() ? std::optional<QColor>(qtColor(c.foreColor(), palette())) : std::nullopt,
+                c.underline());
+            break;
+        case Kind::Button:
+            setTextIfChanged(static_cast<QPushButton*>(w), text);
+            break;
+        case Kind::Frame:
+            static_cast<FrameWidget*>(w)->setTitle(text);
+            break;
+        case Kind::TextBox:
+            setTextIfChanged(static_cast<TextBox*>(w), text);
+            break;
+        case Kind::OptionButton: {
+            auto* b = static_cast<QRadioButton*>(w);
+            setTextIfChanged(b, text);
+            if (b->isChecked() != c.selected()) b->setChecked(c.selected());
+            // Of a group, only the selected button is a stop of the Tab key.
+            const Qt::FocusPolicy policy =
+                c.spec().takesFocus() ? (c.selected() ? Qt::StrongFocus : Qt::ClickFocus) : Qt::NoFocus;
+            if (b->focusPolicy() != policy) b->setFocusPolicy(policy);
+            break;
+        }
+        case Kind::Spinner:
+            static_cast<Spinner*>(w)->showPosition(c.thumbPosition());
+            break;
+        case Kind::ComboBox: {
+            auto* box = static_cast<QComboBox*>(w);
+            if (box->currentIndex() != c.listIndex()) box->setCurrentIndex(c.listIndex());
+            break;
+        }
+        case Kind::PictureBox:
+        case Kind::Line:
+        case Kind::Timer:
+            break;
+    }
+}
+
+void FormWidget::syncTimer(std::size_t row, const Control& c) {
+    RealTimer& t = timers_[row];
+    if (!t.timer) return;
+    if (c.enabled() && c.interval() > 0) {
+        // Started afresh whenever the core started it afresh.
+        if (!t.timer->isActive() || t.armCount != c.armCount()) t.timer->start(c.interval());
+        t.armCount = c.armCount();
+    } else if (t.timer->isActive()) {
+        t.timer->stop();
+    }
+}
+
+// --- events ---
+
+void FormWidget::closeEvent(QCloseEvent* event) {
+    if (!retired_) forward([&](App& a) { a.closeRequested(id_); });
+    // Closed only when the core has unloaded the window.
+    if (retired_)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void FormWidget::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: {
+            const auto focused = rowOf(focusWidget());
+            forward([&](App& a) { a.defaultKey(id_, focused); });
+            return;
+        }
+        case Qt::Key_Escape:
+            forward([&](App& a) { a.cancelKey(id_); });
+            return;
+        default:
+            QWidget::keyPressEvent(event);
+    }
+}
+
+void FormWidget::mouseMoveEvent(QMouseEvent* event) {
+    forward([&](App& a) { a.mouseMove(id_, std::nullopt); });
+    event->accept();
+}
+
+bool FormWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove) {
+        if (const auto row = rowOf(watched)) {
+            // A disabled control lets the mouse through to the window's surface.
+            const bool enabled = controls_[*row]->isEnabled();
+            forward([&](App& a) { a.mouseMove(id_, enabled ? row : std::nullopt); });
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FormWidget::paintEvent(QPaintEvent*) {
+    if (picture_.isNull()) return;
+    // At its own size from the top-left corner, cut off by the client area.
+    QPainter p(this);
+    p.drawPixmap(QPoint(0, 0), picture_);
+}
+
+}  // namespace tarvix::qt

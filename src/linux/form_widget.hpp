@@ -1,0 +1,83 @@
+// One real top-level window for one loaded window of the core, built from its
+// layout table. It forwards every toolkit event to the core through the shell
+// and, when the shell asks, brings its widgets in line with the core's state.
+// It decides nothing itself.
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "form.hpp"
+#include "layout.hpp"
+
+class QButtonGroup;
+class QTimer;
+
+namespace tarvix::qt {
+
+class Shell;
+
+class FormWidget : public QWidget {
+    Q_OBJECT
+public:
+    FormWidget(Shell& shell, WindowId id, unsigned generation);
+    ~FormWidget() override;
+
+    // The controls of the table, with their state at creation.
+    void build(const Form& form);
+    // Widgets, caption and real timers from the core's state.
+    void sync(const Form& form);
+    // Sizes and places the window, then shows it.
+    void present();
+    void bringToFront();
+    // The core's window is gone: off the screen at once, no more ticks.
+    void retire();
+
+    WindowId id() const { return id_; }
+    unsigned generation() const { return generation_; }
+    const WindowSpec& spec() const;
+    // The widget of a row of the layout table, or nullptr (timers).
+    QWidget* control(std::size_t row) const { return row < controls_.size() ? controls_[row] : nullptr; }
+    QTimer* timer(std::size_t row) const { return row < timers_.size() ? timers_[row].timer : nullptr; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct RealTimer {
+        QTimer* timer = nullptr;
+        unsigned armCount = 0;
+    };
+
+    // The core's window, while it is still the one this window was made for.
+    const Form* liveForm() const;
+    template <class Event>
+    void forward(Event&& event);
+    std::optional<std::size_t> rowOf(const QObject* widget) const;
+
+    QWidget* createControl(std::size_t row, const ControlSpec& c, const Form& form);
+    void setWindowKind();
+    void orderTabs();
+    void syncControl(std::size_t row, const Control& c);
+    void syncTimer(std::size_t row, const Control& c);
+    QWidget* firstTabStop() const;
+
+    Shell& shell_;
+    WindowId id_;
+    unsigned generation_;
+    bool retired_ = false;
+    QPixmap picture_;
+    std::vector<QWidget*> controls_;
+    std::vector<RealTimer> timers_;
+    std::vector<QButtonGroup*> groups_;
+};
+
+}  // namespace tarvix::qt

@@ -1,0 +1,36 @@
+// tarvix: init, create, loop.
+#include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include "app.hpp"
+#include "linux_platform.hpp"
+#include "shell.hpp"
+#include "tarvix_version.h"
+
+int main(int argc, char** argv) {
+    QApplication qtApp(argc, argv);
+    QGuiApplication::setApplicationName(TARVIX_TITLE);
+    QGuiApplication::setApplicationDisplayName(TARVIX_TITLE);
+    QGuiApplication::setDesktopFileName(TARVIX_APP_ID);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/tarvix/tarvix.ico")));
+    // The toolkit's own texts (a text box's edit menu) in the desktop's
+    // language, as the system's own controls show them.
+    QTranslator toolkitTexts;
+    if (toolkitTexts.load(QLocale::system(),
+                          QStringLiteral("qtbase"),
+                          QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&toolkitTexts);
+
+    tarvix::linux::LinuxPlatform platform;
+    tarvix::App app(platform);
+    tarvix::qt::Shell shell(app);
+    platform.setDialogHost(&shell);
+    shell.start();
+    const int result = shell.run();
+    platform.setDialogHost(nullptr);
+    return result;
+}

@@ -1,0 +1,301 @@
+#include "widgets.hpp"
+
+#include <QFontDatabase>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace tarvix::qt {
+namespace {
+
+struct Substitutes {
+    std::string_view face;
+    QStringList candidates;
+};
+
+// Free faces close in width to the ones the windows were drawn with.
+const Substitutes& substitutesOf(std::string_view face) {
+    static const Substitutes kTable[] = {
+        {"MS Sans Serif", {"Microsoft Sans Serif", "DejaVu Sans", "Liberation Sans"}},
+        {"Verdana", {"DejaVu Sans", "Bitstream Vera Sans", "Liberation Sans"}},
+        {"Arial", {"Liberation Sans", "Arimo", "DejaVu Sans"}},
+    };
+    static const Substitutes kNone{{}, {"DejaVu Sans", "Liberation Sans"}};
+    for (const Substitutes& s : kTable)
+        if (s.face == face) return s;
+    return kNone;
+}
+
+// The system colours the layout names, by their Windows index, as palette
+// roles of the desktop's own colour scheme.
+struct SystemColor {
+    unsigned index;
+    QPalette::ColorGroup group;
+    QPalette::ColorRole role;
+};
+constexpr SystemColor kSystemColors[] = {
+    {kSysInactiveCaption & 0xFFu, QPalette::Inactive, QPalette::Mid},
+};
+
+}  // namespace
+
+int pixels(int twips) {
+    return static_cast<int>(std::lround(twips / 15.0));
+}
+
+QRect pixelRect(const TwipsRect& r) {
+    return {pixels(r.left), pixels(r.top), pixels(r.width), pixels(r.height)};
+}
+
+QString qs(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+QFont qtFont(const Font& font) {
+    QFont f;
+    QStringList families{qs(font.face)};
+    families += substitutesOf(font.face).candidates;
+    f.setFamilies(families);
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(font.centiPoints / 100.0);
+    f.setWeight(font.bold ? QFont::Bold : QFont::Normal);
+    return f;
+}
+
+QColor qtColor(Color color, const QPalette& palette) {
+    if (isSystemColor(color)) {
+        for (const SystemColor& s : kSystemColors)
+            if (s.index == (color & 0xFFu)) return palette.color(s.group, s.role);
+        return palette.color(QPalette::WindowText);
+    }
+    return QColor(static_cast<int>(color & 0xFFu),
+                  static_cast<int>((color >> 8) & 0xFFu),
+                  static_cast<int>((color >> 16) & 0xFFu));
+}
+
+// --- LabelWidget ---
+
+LabelWidget::LabelWidget(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void LabelWidget::showState(const QString& text, std::optional<QColor> color, bool underline) {
+    if (text == text_ && color == color_ && underline == underline_) return;
+    text_ = text;
+    color_ = color;
+    underline_ = underline;
+    update();
+}
+
+void LabelWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Window));
+    QFont f = font();
+    f.setUnderline(underline_);
+    p.setFont(f);
+    // Disabled text as the desktop's own labels draw it.
+    if (!isEnabled())
+        p.setPen(palette().color(QPalette::Disabled, QPalette::WindowText));
+    else
+        p.setPen(color_.value_or(palette().color(QPalette::WindowText)));
+    p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text_);
+}
+
+void LabelWidget::mousePressEvent(QMouseEvent* event) {
+    pressed_ = event->button() == Qt::LeftButton;
+}
+
+void LabelWidget::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    if (click) emit clicked();
+}
+
+void LabelWidget::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::FontChange) update();
+    QWidget::changeEvent(event);
+}
+
+// --- FrameWidget ---
+
+FrameWidget::FrameWidget(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void FrameWidget::setTitle(const QString& title) {
+    if (title == title_) return;
+    title_ = title;
+    update();
+}
+
+void FrameWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QFontMetrics metrics(font());
+    // An etched line, as the classic group box draws it, through the middle
+    // of the caption.
+    const QRect box = rect().adjusted(0, metrics.height() / 2, -1, -1);
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawRect(box.adjusted(0, 0, -1, -1));
+    p.setPen(palette().color(QPalette::Light));
+    p.drawRect(box.adjusted(1, 1, 0, 0));
+    if (title_.isEmpty()) return;
+    const int inset = metrics.averageCharWidth();
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextSingleLine;
+    const QRect text = metrics.boundingRect(QRect(inset + 2, 0, width(), metrics.height()), flags, title_);
+    p.fillRect(text.adjusted(-2, 0, 2, 0), palette().color(QPalette::Window));
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    p.drawText(text, flags, title_);
+}
+
+// --- LineWidget ---
+
+LineWidget::LineWidget(QWidget* parent, const TwipsLine& line, QColor color) : QWidget(parent), color_(color) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    const QPoint a(pixels(line.x1), pixels(line.y1));
+    const QPoint b(pixels(line.x2), pixels(line.y2));
+    const QRect bounds = QRect(a, b).normalized();
+    setGeometry(bounds);
+    line_ = QLine(a - bounds.topLeft(), b - bounds.topLeft());
+}
+
+void LineWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setPen(QPen(color_, 1));
+    // The end point itself is not drawn, as with the line the design shows.
+    if (line_.dy() == 0)
+        p.drawLine(line_.p1(), line_.p2() - QPoint(line_.dx() > 0 ? 1 : -1, 0));
+    else
+        p.drawLine(line_);
+}
+
+// --- TextBox ---
+
+TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {}
+
+QString typedCharacters(const QKeyEvent& event) {
+    const auto mods = event.modifiers();
+    const int key = event.key();
+    switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return {};
+        case Qt::Key_Backspace:
+            return QString(QChar(mods & Qt::ControlModifier ? 127 : 8));
+        default:
+            break;
+    }
+    if (mods & Qt::ControlModifier) {
+        if (mods & Qt::AltModifier) return {};
+        if (key >= Qt::Key_A && key <= Qt::Key_Z) return QString(QChar(key - Qt::Key_A + 1));
+        return {};
+    }
+    // Alt with a key is an access key, not a character.
+    if (mods & Qt::AltModifier) return {};
+    return event.text();
+}
+
+QString TextBox::filtered(const QString& typed) {
+    QString kept;
+    for (QChar c : typed) {
+        const auto code = static_cast<std::int16_t>(c.unicode());
+        const std::int16_t result = keyFilter ? keyFilter(code) : code;
+        if (result != 0) kept += QChar(static_cast<char16_t>(result));
+    }
+    return kept;
+}
+
+void TextBox::keyPressEvent(QKeyEvent* event) {
+    const QString typed = typedCharacters(*event);
+    if (typed.isEmpty()) {
+        // Alt with a key types nothing here; it goes on to the window.
+        if (event->modifiers() & Qt::AltModifier && !event->text().isEmpty()) {
+            event->ignore();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    const QString kept = filtered(typed);
+    if (kept == typed) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (kept.isEmpty()) return;
+    QKeyEvent replaced(event->type(), Qt::Key_unknown, Qt::NoModifier, kept);
+    QLineEdit::keyPressEvent(&replaced);
+}
+
+void TextBox::inputMethodEvent(QInputMethodEvent* event) {
+    // Text an input method composes arrives as characters typed, too.
+    const QString typed = event->commitString();
+    const QString kept = typed.isEmpty() ? typed : filtered(typed);
+    if (kept == typed) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent replaced(event->preeditString(), event->attributes());
+    replaced.setCommitString(kept, event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&replaced);
+}
+
+// --- Spinner ---
+
+Spinner::Spinner(QWidget* parent) : QScrollBar(Qt::Vertical, parent) {
+    setSingleStep(1);
+    setPageStep(1);
+    // The value changes once the thumb is let go, not while it is dragged.
+    setTracking(false);
+    connect(this, &QAbstractSlider::actionTriggered, this, &Spinner::onAction);
+}
+
+void Spinner::showPosition(int position) {
+    if (isSliderDown()) return;
+    if (value() != position || sliderPosition() != position) setValue(position);
+}
+
+void Spinner::onAction(int action) {
+    if (!onSpin) return;
+    switch (action) {
+        case SliderSingleStepSub:
+        case SliderPageStepSub:
+            onSpin(SpinAction::UpperArrow, 0);
+            break;
+        case SliderSingleStepAdd:
+        case SliderPageStepAdd:
+            onSpin(SpinAction::LowerArrow, 0);
+            break;
+        case SliderToMinimum:
+            onSpin(SpinAction::Thumb, minimum());
+            break;
+        case SliderToMaximum:
+            onSpin(SpinAction::Thumb, maximum());
+            break;
+        case SliderMove:
+            // The thumb let go; while it is held nothing changes.
+            if (!isSliderDown()) onSpin(SpinAction::Thumb, sliderPosition());
+            break;
+        default:
+            break;
+    }
+}
+
+void Spinner::wheelEvent(QWheelEvent* event) {
+    // One notch of the wheel is one arrow: up is the upper arrow.
+    wheelRest_ += event->angleDelta().y();
+    event->accept();
+    while (onSpin && std::abs(wheelRest_) >= 120) {
+        const bool up = wheelRest_ > 0;
+        wheelRest_ += up ? -120 : 120;
+        onSpin(up ? SpinAction::UpperArrow : SpinAction::LowerArrow, 0);
+    }
+}
+
+}  // namespace tarvix::qt

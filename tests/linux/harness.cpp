@@ -1,0 +1,137 @@
+#include "harness.hpp"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimerEvent>
+
+#include "form_widget.hpp"
+
+namespace tarvix::test {
+
+Program::Program() : app_(std::make_unique<App>(platform)), shell_(std::make_unique<qt::Shell>(*app_)) {
+    platform.setDialogHost(shell_.get());
+}
+
+Program::~Program() {
+    shell_.reset();
+    platform.setDialogHost(nullptr);
+    // Windows handed to Qt for deletion go now, before the next test.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void Program::start() {
+    shell_->start();
+}
+
+void Program::skipSplash() {
+    tick(WindowId::Start, "Timer1");
+}
+
+bool Program::tick(WindowId id, std::string_view timer) {
+    qt::FormWidget* w = window(id);
+    if (!w) return false;
+    QTimer* t = w->timer(windowSpec(id).rowOf(timer));
+    if (!t || !t->isActive()) return false;
+    if (platform.ms) *platform.ms += t->interval();
+    QTimerEvent event(t->timerId());
+    QCoreApplication::sendEvent(t, &event);
+    return true;
+}
+
+QWidget* Program::control(WindowId id, std::string_view name, int index) const {
+    qt::FormWidget* w = window(id);
+    return w ? w->control(windowSpec(id).rowOf(name, index)) : nullptr;
+}
+
+const Control& Program::state(WindowId id, std::string_view name, int index) const {
+    return app_->form(id)->control(name, index);
+}
+
+int Program::runLoop(int timeoutMs) {
+    bool timedOut = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        timedOut = true;
+        QCoreApplication::exit(-1);
+    });
+    guard.start(timeoutMs);
+    const int result = shell_->run();
+    return timedOut ? -1 : result;
+}
+
+bool waitFor(const std::function<bool()>& done, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::qSleep(2);
+    }
+    return true;
+}
+
+void key(QWidget* window, int k, Qt::KeyboardModifiers modifiers) {
+    QTest::keyClick(window->window()->windowHandle(), static_cast<Qt::Key>(k), modifiers);
+}
+
+void clickThroughWindow(QWidget* w, QPoint at) {
+    if (at.x() < 0) at = w->rect().center();
+    QWidget* top = w->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, w->mapTo(top, at));
+}
+
+void paste(QWidget* edit, const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+}
+
+MessageBoxes::MessageBoxes(int closeAfterMs, std::function<void(QMessageBox&)> whileOpen)
+    : closeAfterMs_(closeAfterMs), whileOpen_(std::move(whileOpen)) {
+    connect(&timer_, &QTimer::timeout, this, &MessageBoxes::poll);
+    timer_.start(10);
+}
+
+void MessageBoxes::poll() {
+    static QElapsedTimer clock;
+    if (!clock.isValid()) clock.start();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (!box || !box->isVisible()) continue;
+        const bool known = std::any_of(open_.begin(), open_.end(), [&](const auto& o) { return o.first == box; });
+        if (known) continue;
+        Box seen{box->windowTitle(), box->text(), {}, box->windowModality() == Qt::ApplicationModal};
+        for (QAbstractButton* b : box->buttons()) seen.buttons << b->text();
+        seen_.push_back(seen);
+        open_.emplace_back(box, clock.elapsed());
+        if (whileOpen_) whileOpen_(*box);
+    }
+    for (auto& [box, since] : open_) {
+        if (!box || !box->isVisible() || clock.elapsed() - since < closeAfterMs_) continue;
+        if (QAbstractButton* ok = box->button(QMessageBox::Ok)) QTest::mouseClick(ok, Qt::LeftButton);
+    }
+}
+
+VisibleWindows::VisibleWindows() {
+    qApp->installEventFilter(this);
+}
+
+VisibleWindows::~VisibleWindows() {
+    qApp->removeEventFilter(this);
+}
+
+bool VisibleWindows::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && qobject_cast<qt::FormWidget*>(watched)) {
+        int visible = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<qt::FormWidget*>(w) && w->isVisible()) ++visible;
+        most_ = std::max(most_, visible);
+    }
+    return false;
+}
+
+}  // namespace tarvix::test

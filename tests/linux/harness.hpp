@@ -1,0 +1,112 @@
+// What the Linux tests share: the real program (core and Qt shell) on the
+// test platform, ways to drive it as the user and the system do, and ways to
+// read back what a person would see.
+#pragma once
+
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "app.hpp"
+#include "shell.hpp"
+#include "test_platform.hpp"
+
+namespace tarvix::test {
+
+// A fixed moment for the fake wall clock: 18 December 2025, 08:30:00.
+constexpr LocalDateTime kMorning{2025, 12, 18, 8, 30, 0};
+
+class Program {
+public:
+    Program();
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    void start();
+    // The splash timer's tick through its real timer, at once instead of after 800 ms.
+    void skipSplash();
+    // A running timer's tick, delivered to the real timer as the event loop
+    // does; false when that timer is not running.
+    bool tick(WindowId id, std::string_view timer);
+
+    const App& app() const { return *app_; }
+    App& core() { return *app_; }
+    qt::Shell& shell() { return *shell_; }
+    TestPlatform platform;
+
+    qt::FormWidget* window(WindowId id) const { return shell_->window(id); }
+    QWidget* control(WindowId id, std::string_view name, int index = -1) const;
+    template <class W>
+    W* widget(WindowId id, std::string_view name, int index = -1) const {
+        return qobject_cast<W*>(control(id, name, index));
+    }
+    const Control& state(WindowId id, std::string_view name, int index = -1) const;
+
+    // Runs the program's own event loop (Shell::run) until it returns; -1
+    // when it had not returned after timeoutMs.
+    int runLoop(int timeoutMs);
+
+private:
+    std::unique_ptr<App> app_;
+    std::unique_ptr<qt::Shell> shell_;
+};
+
+// Processes events until done() holds or timeoutMs have passed.
+bool waitFor(const std::function<bool()>& done, int timeoutMs);
+// A key as the desktop delivers it: to the focused widget of the active window.
+void key(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// A left click at the middle of a widget, delivered through its window the
+// way the desktop delivers it: a window blocked by a modal box gets none.
+void clickThroughWindow(QWidget* w, QPoint at = QPoint(-1, -1));
+// The text in the clipboard, pasted with Shift+Insert into a text box.
+void paste(QWidget* edit, const QString& text);
+
+// Finds the message boxes the program opens, remembers what they showed and
+// whether the program's other windows were blocked behind them, and presses
+// OK after closeAfterMs (timers tick meanwhile). whileOpen runs once for
+// each box while it is open.
+class MessageBoxes : public QObject {
+    Q_OBJECT
+public:
+    struct Box {
+        QString caption, text;
+        QStringList buttons;
+        bool applicationModal = false;
+    };
+    explicit MessageBoxes(int closeAfterMs = 0, std::function<void(QMessageBox&)> whileOpen = {});
+    const std::vector<Box>& seen() const { return seen_; }
+
+private:
+    void poll();
+    int closeAfterMs_;
+    std::function<void(QMessageBox&)> whileOpen_;
+    QTimer timer_;
+    std::vector<Box> seen_;
+    std::vector<std::pair<QPointer<QMessageBox>, qint64>> open_;
+};
+
+// Counts the program's windows on screen each time one is shown or hidden,
+// so that a moment with two of them visible cannot slip through.
+class VisibleWindows : public QObject {
+    Q_OBJECT
+public:
+    VisibleWindows();
+    ~VisibleWindows() override;
+    int most() const { return most_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int most_ = 0;
+};
+
+}  // namespace tarvix::test

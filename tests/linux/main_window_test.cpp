@@ -1,0 +1,211 @@
+// The main window as it opens: kind, geometry from the layout table, texts,
+// states, fonts, tab order and keys.
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+
+#include "harness.hpp"
+#include "suites.hpp"
+#include "widgets.hpp"
+
+namespace tarvix::test {
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<Program> p_;
+    QWidget* main() { return p_->window(WindowId::Main); }
+    QWidget* control(std::string_view name, int index = -1) { return p_->control(WindowId::Main, name, index); }
+
+private slots:
+    void init() {
+        p_ = std::make_unique<Program>();
+        p_->platform.now = kMorning;
+        p_->start();
+        p_->skipSplash();
+        QVERIFY(QTest::qWaitForWindowActive(main()));
+    }
+    void cleanup() { p_.reset(); }
+
+    void isAFixedCentredWindowThatMinimizesButDoesNotMaximize() {
+        QWidget* w = main();
+        QCOMPARE(w->windowType(), Qt::Window);
+        QVERIFY(w->windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
+        QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(w->size(), QSize(282, 291));
+        QCOMPARE(w->minimumSize(), w->maximumSize());
+        QCOMPARE(w->geometry().center(), w->screen()->geometry().center());
+        QCOMPARE(w->windowTitle(), QString("Tarvix"));
+        QVERIFY(!w->windowIcon().isNull());
+        QVERIFY(w->windowIcon().availableSizes().contains(QSize(32, 32)));
+    }
+
+    void controlsStandWhereTheTableSaysAtScaleOne_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QRect>("rect");
+        // Twips / 15; controls in a frame are offset by the frame's place.
+        QTest::newRow("Label1") << "Label1" << -1 << QRect(24, 8, 185, 33);
+        QTest::newRow("Command1") << "Command1" << -1 << QRect(224, 8, 41, 25);
+        QTest::newRow("Frame1") << "Frame1" << -1 << QRect(16, 40, 249, 105);
+        QTest::newRow("vsMin on the window") << "vsMin" << -1 << QRect(160, 72, 13, 20);
+        QTest::newRow("txtStd on the window") << "txtStd" << -1 << QRect(72, 72, 33, 21);
+        QTest::newRow("txtSek in Frame1") << "txtSek" << -1 << QRect(184, 72, 33, 21);
+        QTest::newRow("vsSek in Frame1") << "vsSek" << -1 << QRect(216, 72, 13, 20);
+        QTest::newRow("lbl3(1) in Frame1") << "lbl3" << 1 << QRect(184, 56, 57, 17);
+        QTest::newRow("opt(1) in Frame1") << "opt" << 1 << QRect(24, 113, 41, 17);
+        QTest::newRow("txtStd2 in Frame1") << "txtStd2" << -1 << QRect(72, 113, 33, 21);
+        QTest::newRow("lbl7 in Frame1") << "lbl7" << -1 << QRect(116, 117, 137, 17);
+        QTest::newRow("cmbmodus over Frame2") << "cmbmodus" << -1 << QRect(64, 168, 153, 21);
+        QTest::newRow("Label5 in Frame3") << "Label5" << -1 << QRect(32, 224, 209, 17);
+        QTest::newRow("cmd_stop") << "cmd_stop" << -1 << QRect(152, 264, 83, 23);
+        QTest::newRow("Label6 past the edge") << "Label6" << -1 << QRect(243, 272, 49, 17);
+        QTest::newRow("Line1 in Frame1") << "Line1" << -1 << QRect(16, 100, 249, 1);
+    }
+    void controlsStandWhereTheTableSaysAtScaleOne() {
+        QFETCH(QString, name);
+        QFETCH(int, index);
+        QFETCH(QRect, rect);
+        QWidget* w = control(name.toStdString(), index);
+        QVERIFY(w);
+        QCOMPARE(w->geometry(), rect);
+    }
+
+    void everyControlOfEveryWindowIsItsClientRectInPixels() {
+        QTest::mouseClick(control("Command1"), Qt::LeftButton);
+        for (WindowId id : {WindowId::Main, WindowId::About}) {
+            const WindowSpec& ws = windowSpec(id);
+            for (std::size_t row = 0; row < ws.controls.size(); ++row) {
+                if (ws.controls[row].kind == Kind::Timer || ws.controls[row].kind == Kind::Line) continue;
+                QWidget* w = p_->window(id)->control(row);
+                QVERIFY(w);
+                QCOMPARE(w->geometry(), qt::pixelRect(ws.clientRect(row)));
+            }
+        }
+    }
+
+    void fieldsCoverTheBlanksOfLbl7AndControlsLieAboveTheirFrames() {
+        for (const char* n : {"txtMin2", "vsMin2", "txtSek2", "vsSek2", "txtStd", "vsMin", "cmbmodus", "Label5"})
+            QCOMPARE(main()->childAt(control(n)->geometry().center()), control(n));
+        // The separator of Frame1 lets the mouse through.
+        QCOMPARE(main()->childAt(control("Line1")->geometry().center()), control("Frame1"));
+    }
+
+    void opensWithTheDesignTextsAndStates() {
+        auto label = [&](std::string_view n, int i = -1) { return qobject_cast<qt::LabelWidget*>(control(n, i)); };
+        QCOMPARE(label("Label1")->text(), QString(".: Tarvix :."));
+        QCOMPARE(label("Label1")->color(), QColor(128, 64, 0));
+        QCOMPARE(label("Label6")->text(), QString("V.0.9.3"));
+        QCOMPARE(label("lbl3", 0)->text(), QString("Stunden:"));
+        QCOMPARE(label("lbl3", 1)->text(), QString("Sekunden:"));
+        QCOMPARE(label("lbl3", 2)->text(), QString("Minuten:"));
+        QCOMPARE(label("lbl3", 2)->color(), QColor(0, 0, 192));
+        QCOMPARE(label("Label5")->text(), QString("Tarvix ist bereit"));
+        QCOMPARE(label("Label5")->color(), QColor(255, 0, 0));
+        QCOMPARE(label("lbl7")->text(), QString(" :             :             Uhr"));
+        QVERIFY(!label("lbl7")->isEnabled());
+        QCOMPARE(qobject_cast<qt::FrameWidget*>(control("Frame1"))->title(), QString("Einstellungen:"));
+        QCOMPARE(qobject_cast<qt::FrameWidget*>(control("Frame2"))->title(), QString("Modus:"));
+        QCOMPARE(qobject_cast<qt::FrameWidget*>(control("Frame3"))->title(), QString("Status:"));
+        QCOMPARE(qobject_cast<QPushButton*>(control("cmd_start"))->text(), QString("Starten"));
+        QVERIFY(!control("cmd_stop")->isEnabled());
+        QCOMPARE(qobject_cast<QLineEdit*>(control("txtStd"))->text(), QString("0"));
+        QCOMPARE(qobject_cast<QLineEdit*>(control("txtMin"))->text(), QString("00"));
+        // The load preset: the next full hour at 08:30.
+        QCOMPARE(qobject_cast<QLineEdit*>(control("txtStd2"))->text(), QString("09"));
+        QCOMPARE(qobject_cast<QScrollBar*>(control("vsStd2"))->value(), 23 - 9);
+        for (const char* n : {"txtStd2", "txtMin2", "txtSek2", "vsStd2", "vsMin2", "vsSek2"})
+            QVERIFY2(!control(n)->isEnabled(), n);
+        QVERIFY(qobject_cast<QRadioButton*>(control("opt", 0))->isChecked());
+        QVERIFY(!qobject_cast<QRadioButton*>(control("opt", 1))->isChecked());
+
+        auto* modes = qobject_cast<QComboBox*>(control("cmbmodus"));
+        QVERIFY(!modes->isEditable());
+        QStringList items;
+        for (int i = 0; i < modes->count(); ++i) items << modes->itemText(i);
+        QCOMPARE(items,
+                 QStringList({"Herunterfahren", "Neustart", "Abmelden", "Standby", "Ruhezustand", "Computer Sperren"}));
+        QCOMPARE(modes->currentText(), QString("Herunterfahren"));
+
+        QCOMPARE(control("Command1")->cursor().shape(), Qt::WhatsThisCursor);
+        QVERIFY(control("Command1")->toolTip().contains("Informationen zum Programm und dem Entwickler"));
+        QCOMPARE(qobject_cast<QLineEdit*>(control("txtStd"))->maxLength(), 3);
+        QCOMPARE(qobject_cast<QLineEdit*>(control("txtMin"))->maxLength(), 2);
+    }
+
+    void fontsKeepTheirSizesAndWeights() {
+        const QFont title = control("Label1")->font();
+        QCOMPARE(title.pointSizeF(), 12.0);
+        QVERIFY(title.bold());
+        const QFont status = control("Label5")->font();
+        QCOMPARE(status.pointSizeF(), 8.25);
+        QVERIFY(status.bold());
+        const QFont plain = control("txtStd")->font();
+        QCOMPARE(plain.pointSizeF(), 8.25);
+        QVERIFY(!plain.bold());
+        // The face itself where it is installed, else one of its free substitutes.
+        const QStringList faces{"MS Sans Serif", "Microsoft Sans Serif", "DejaVu Sans", "Liberation Sans", "Verdana"};
+        for (const char* n : {"Label1", "Label5", "txtStd"})
+            QVERIFY2(faces.contains(QFontInfo(control(n)->font()).family()), n);
+    }
+
+    void tabVisitsTheUsableControlsInTabOrderAndOnlyTheSelectedOptionButton() {
+        QCOMPARE(QApplication::focusWidget(), control("Command1"));
+        const QList<QWidget*> expected{control("vsMin"),
+                                       control("vsStd"),
+                                       control("txtStd"),
+                                       control("txtMin"),
+                                       control("vsSek"),
+                                       control("txtSek"),
+                                       control("cmd_start"),
+                                       control("cmbmodus"),
+                                       control("opt", 0),
+                                       control("Command1")};
+        for (QWidget* next : expected) {
+            key(main(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), next->objectName());
+        }
+    }
+
+    void spaceOnTheFocusedInfoButtonOpensTheAboutWindow() {
+        key(main(), Qt::Key_Space);
+        QVERIFY(p_->app().loaded(WindowId::About));
+        QVERIFY(p_->window(WindowId::About)->isVisible());
+    }
+
+    void arrowKeysSelectWithinTheOptionGroup() {
+        control("opt", 0)->setFocus();
+        key(main(), Qt::Key_Down);
+        QVERIFY(p_->state(WindowId::Main, "opt", 1).selected());
+        QVERIFY(qobject_cast<QRadioButton*>(control("opt", 1))->isChecked());
+        QVERIFY(control("txtStd2")->isEnabled());
+        QVERIFY(!control("txtStd")->isEnabled());
+        QVERIFY(control("lbl7")->isEnabled());
+        key(main(), Qt::Key_Up);
+        QVERIFY(p_->state(WindowId::Main, "opt", 0).selected());
+        QVERIFY(control("txtStd")->isEnabled());
+    }
+
+    void enterAndEscapePressNothingOnTheMainWindow() {
+        control("txtMin")->setFocus();
+        key(main(), Qt::Key_Return);
+        key(main(), Qt::Key_Escape);
+        QVERIFY(p_->state(WindowId::Main, "cmd_start").enabled());
+        QVERIFY(!p_->state(WindowId::Main, "Timer1").enabled());
+        QVERIFY(main()->isVisible());
+        QCOMPARE(p_->state(WindowId::Main, "txtMin").text(), std::string("00"));
+    }
+};
+
+namespace {
+const RegisterSuite<MainWindowTest> registered("MainWindow");
+}
+
+}  // namespace tarvix::test
+
+#include "main_window_test.moc"

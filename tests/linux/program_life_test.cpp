@@ -1,0 +1,209 @@
+// Start-up with the splash window, a real countdown to the power action, and
+// every way the program ends.
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSet>
+#include <QTest>
+#include <QWindow>
+
+#include "harness.hpp"
+#include "suites.hpp"
+#include "widgets.hpp"
+
+namespace tarvix::test {
+namespace {
+
+int distinctColors(const QImage& image) {
+    QSet<QRgb> colors;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2) colors.insert(image.pixel(x, y));
+    return static_cast<int>(colors.size());
+}
+
+// Closes a window the way the desktop asks it to, through its title bar.
+void closeByDesktop(QWidget* w) {
+    w->windowHandle()->close();
+}
+
+// Selects an entry of the power-mode list with the keyboard, as a user would.
+void chooseMode(Program& p, const QString& mode) {
+    auto* box = p.widget<QComboBox>(WindowId::Main, "cmbmodus");
+    box->setFocus();
+    while (box->currentText() != mode && box->currentIndex() + 1 < box->count()) QTest::keyClick(box, Qt::Key_Down);
+}
+
+void typeOver(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+}  // namespace
+
+class ProgramLifeTest : public QObject {
+    Q_OBJECT
+private slots:
+    void splashComesFirstAndGivesWayToTheMainWindowOnItsOwnTimer() {
+        Program p;
+        VisibleWindows visible;
+        p.start();
+        QPointer<qt::FormWidget> splash = p.window(WindowId::Start);
+        QVERIFY(splash);
+        QVERIFY(splash->isVisible());
+        QVERIFY(!p.app().loaded(WindowId::Main));
+        QVERIFY2(distinctColors(splash->grab().toImage()) > 100, "the picture is drawn");
+
+        QVERIFY(waitFor([&] { return p.window(WindowId::Main) && p.window(WindowId::Main)->isVisible(); }, 5000));
+        QVERIFY(waitFor([&] { return splash.isNull(); }, 1000));
+        QCOMPARE(visible.most(), 1);
+        QVERIFY(!p.app().ended());
+    }
+
+    void splashIsABorderlessCentredPictureWithoutTaskbarEntry() {
+        Program p;
+        p.start();
+        qt::FormWidget* splash = p.window(WindowId::Start);
+        QCOMPARE(splash->windowType(), Qt::SplashScreen);
+        QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(splash->size(), QSize(510, 389));
+        QCOMPARE(splash->geometry().center(), splash->screen()->geometry().center());
+        // Clicking changes nothing and does not shorten the splash.
+        clickThroughWindow(splash);
+        closeByDesktop(splash);
+        QVERIFY(p.app().loaded(WindowId::Start));
+        QVERIFY(splash->isVisible());
+    }
+
+    void closingTheMainWindowAtRestEndsTheLoop() {
+        Program p;
+        p.start();
+        p.skipSplash();
+        QTimer::singleShot(0, [&] { closeByDesktop(p.window(WindowId::Main)); });
+        QCOMPARE(p.runLoop(5000), 0);
+        QVERIFY(p.app().ended());
+        QVERIFY(!p.window(WindowId::Main));
+        QVERIFY(p.platform.launches.empty());
+    }
+
+    void closingTheMainWindowDuringARunEndsWithoutTheAction() {
+        Program p;
+        p.start();
+        p.skipSplash();
+        chooseMode(p, "Neustart");
+        typeOver(p.widget<QLineEdit>(WindowId::Main, "txtSek"), "1");
+        QTest::mouseClick(p.widget<QPushButton>(WindowId::Main, "cmd_start"), Qt::LeftButton);
+        QVERIFY(p.state(WindowId::Main, "Timer1").enabled());
+        QTimer::singleShot(0, [&] { closeByDesktop(p.window(WindowId::Main)); });
+        QCOMPARE(p.runLoop(5000), 0);
+        QVERIFY(p.app().ended());
+        // Long past the moment the run would have fired.
+        QTest::qWait(2500);
+        QVERIFY(p.platform.launches.empty());
+        QVERIFY(p.platform.suspends.empty());
+    }
+
+    void anOpenAboutWindowKeepsTheProgramUntilItIsClosedToo() {
+        Program p;
+        p.start();
+        p.skipSplash();
+        QTest::mouseClick(p.widget<QPushButton>(WindowId::Main, "Command1"), Qt::LeftButton);
+        QVERIFY(p.window(WindowId::About));
+        bool aliveBetween = false;
+        QTimer::singleShot(0, [&] { closeByDesktop(p.window(WindowId::Main)); });
+        QTimer::singleShot(300, [&] {
+            aliveBetween = !p.app().ended() && !p.window(WindowId::Main) && p.window(WindowId::About) &&
+                           p.window(WindowId::About)->isVisible();
+            closeByDesktop(p.window(WindowId::About));
+        });
+        QCOMPARE(p.runLoop(5000), 0);
+        QVERIFY(aliveBetween);
+        QVERIFY(p.app().ended());
+    }
+
+    void aThreeSecondCountdownRunsOnRealTimersToTheActionAndTheEnd() {
+        Program p;
+        p.start();
+        QVERIFY(waitFor([&] { return p.window(WindowId::Main) != nullptr; }, 5000));
+        chooseMode(p, "Neustart");
+        typeOver(p.widget<QLineEdit>(WindowId::Main, "txtSek"), "3");
+        QCOMPARE(p.state(WindowId::Main, "txtSek").text(), std::string("03"));
+
+        QStringList shown;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto* status = p.widget<qt::LabelWidget>(WindowId::Main, "Label5"))
+                if (shown.isEmpty() || shown.back() != status->text()) shown << status->text();
+        });
+        watch.start(20);
+        QTest::mouseClick(p.widget<QPushButton>(WindowId::Main, "cmd_start"), Qt::LeftButton);
+        QCOMPARE(p.runLoop(10000), 0);
+
+        QCOMPARE(shown,
+                 QStringList(
+                     {"Aktion wird gestartet", "Countdown: 00:00:02", "Countdown: 00:00:01", "Countdown: 00:00:00"}));
+        QCOMPARE(p.platform.launches.size(), std::size_t{1});
+        QCOMPARE(p.platform.launches[0].commandLine, std::string("shutdown.exe -r -t 0"));
+        QVERIFY(p.app().ended());
+        QVERIFY(!p.window(WindowId::Main));
+    }
+
+    void aRunThatFiresInsideAMessageBoxClosesTheWindowsOnceTheBoxIsGone() {
+        Program p;
+        p.start();
+        p.skipSplash();
+        chooseMode(p, "Abmelden");
+        QTest::mouseClick(p.widget<QPushButton>(WindowId::Main, "Command1"), Qt::LeftButton);
+        // 0 h 0 min 0 s: the first tick, a second on, fires while the box is open.
+        QTest::mouseClick(p.widget<QPushButton>(WindowId::Main, "cmd_start"), Qt::LeftButton);
+        QPointer<qt::FormWidget> main = p.window(WindowId::Main);
+        QPointer<qt::FormWidget> about = p.window(WindowId::About);
+        MessageBoxes boxes(2500);
+        struct {
+            bool fired = false, kept = false, hidden = false, running = false;
+        } inside;
+        QTimer::singleShot(
+            0, [&] { QTest::mouseClick(p.widget<QPushButton>(WindowId::About, "cmdSysInfo"), Qt::LeftButton); });
+        QTimer::singleShot(1800, [&] {
+            inside.fired = !p.platform.launches.empty() && !p.app().loaded(WindowId::Main);
+            inside.kept = main && about;
+            inside.hidden = main && !main->isVisible() && about && !about->isVisible();
+            inside.running = !p.app().ended();
+        });
+        QCOMPARE(p.runLoop(8000), 0);
+        QCOMPARE(boxes.seen().size(), std::size_t{1});
+        QVERIFY2(inside.fired, "the run fired behind the box");
+        QVERIFY2(inside.kept, "the windows were destroyed under the open box");
+        QVERIFY(inside.hidden);
+        QVERIFY2(inside.running, "the program ended with the box open");
+        QVERIFY(p.app().ended());
+        QVERIFY(waitFor([&] { return main.isNull() && about.isNull(); }, 1000));
+        QCOMPARE(p.platform.launches[0].commandLine, std::string("shutdown.exe -l"));
+    }
+
+    void thePowerActionClosesAnOpenAboutWindowAndEndsTheProgram() {
+        Program p;
+        p.start();
+        p.skipSplash();
+        chooseMode(p, "Computer Sperren");
+        QTest::mouseClick(p.widget<QPushButton>(WindowId::Main, "Command1"), Qt::LeftButton);
+        QVERIFY(p.window(WindowId::About));
+        // 0 h 0 min 0 s: the first tick fires.
+        QTest::mouseClick(p.widget<QPushButton>(WindowId::Main, "cmd_start"), Qt::LeftButton);
+        QCOMPARE(p.runLoop(5000), 0);
+        QVERIFY(p.app().ended());
+        QVERIFY(!p.window(WindowId::About));
+        QCOMPARE(p.platform.launches.size(), std::size_t{1});
+        QCOMPARE(p.platform.launches[0].commandLine, std::string("rundll32.exe user32.dll,LockWorkStation"));
+    }
+};
+
+namespace {
+const RegisterSuite<ProgramLifeTest> registered("ProgramLife");
+}
+
+}  // namespace tarvix::test
+
+#include "program_life_test.moc"
