@@ -143,9 +143,21 @@ public:
 
 private:
     MainForm* main() { return app_.main(); }
-    const Control& control(const char* name, int index = -1) { return main()->control(spec().rowOf(name, index)); }
+    const Control& control(const char* name, int index = -1) { return main()->control(row(name, index)); }
     static const WindowSpec& spec() { return mainWindow(); }
-    static std::size_t row(const char* name, int index = -1) { return spec().rowOf(name, index); }
+    // Each name is looked up once: the checks ask for the rows after every event.
+    static std::size_t row(const char* name, int index = -1) {
+        struct Entry {
+            const char* name;
+            int index;
+            std::size_t row;
+        };
+        static std::vector<Entry> known;
+        for (const Entry& e : known)
+            if (e.name == name && e.index == index) return e.row;
+        known.push_back({name, index, spec().rowOf(name, index)});
+        return known.back().row;
+    }
 
     void event(Op op) {
         if (!main()) return;
