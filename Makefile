@@ -12,7 +12,7 @@ JOBS    ?= $(shell nproc)
 PACKAGES := cmake make g++ libgtest-dev googletest python3 clang libclang-rt-dev \
             g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
             wine wine64 xvfb xauth imagemagick \
-            fonts-wine fonts-liberation2 fonts-dejavu-core
+            fonts-wine fonts-liberation2 fonts-dejavu-core clang-format
 BENCH_PACKAGES := hyperfine time x11-utils
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

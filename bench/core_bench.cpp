@@ -52,7 +52,9 @@ int main(int argc, char** argv) {
         seed = seed * 1664525u + 1013904223u;
         const int k = static_cast<int>(seed >> 30) % 3;
         app.edited(tarvix::WindowId::Main, spec.rowOf(fields[k]), std::to_string((seed >> 8) % 100));
-        app.scrolled(tarvix::WindowId::Main, spec.rowOf(spinners[k]), (seed & 1) ? 1 : -1);
+        app.spin(tarvix::WindowId::Main,
+                 spec.rowOf(spinners[k]),
+                 (seed & 1) ? tarvix::SpinAction::UpperArrow : tarvix::SpinAction::LowerArrow);
     }
     // A countdown of the fields' time, ticked to the end without its action firing twice.
     app.click(tarvix::WindowId::Main, spec.rowOf("cmd_start"));

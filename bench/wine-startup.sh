@@ -45,8 +45,8 @@ if [ "${1:-}" = --inside ]; then
 fi
 
 exe="$(realpath "${1:-$repo/build/windows/Tarvix.exe}")"
-probe="$(dirname "$exe")/tests/windows/splash_probe.exe"
-[ -f "$probe" ] || probe="$repo/build/windows/tests/windows/splash_probe.exe"
+probe="$(dirname "$exe")/bench/splash_probe.exe"
+[ -f "$probe" ] || probe="$repo/build/windows/bench/splash_probe.exe"
 for f in "$exe" "$probe"; do
     [ -f "$f" ] || { echo "missing $f: build first (make windows)" >&2; exit 1; }
 done

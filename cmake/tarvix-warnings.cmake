@@ -1,5 +1,5 @@
 # tarvix_warnings(<target>): the warning level every Tarvix target builds with.
-# -DTARVIX_WERROR=ON turns warnings into errors (CI does that).
+# -DTARVIX_WERROR=ON turns warnings into errors (make native, make windows and CI do that).
 
 option(TARVIX_WERROR "Treat compiler warnings as errors" OFF)
 

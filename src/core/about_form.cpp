@@ -39,26 +39,13 @@ std::string dwordText(const std::string& bytes) {
 
 }  // namespace
 
-AboutForm::AboutForm(App& app)
-    : Form(app, aboutWindow()),
-      cmdOK(control("cmdOK")),
-      picIcon(control("picIcon")),
-      cmdSysInfo(control("cmdSysInfo")),
-      lblVersion(control("lblVersion")),
-      Label1(control("Label1")),
-      Label2(control("Label2")),
-      Frame1(control("Frame1")),
-      Label4(control("Label4", 3)),
-      Label5(control("Label5", 0)),
-      lblEMail(control("lblEMail")),
-      lblWebSite(control("lblWebSite")),
-      Line1(control("Line1", 1)) {
-    cmdOK.onClick = [this] { app_.unload(WindowId::About); };
-    cmdSysInfo.onClick = [this] { StartSysInfo(); };
-    lblWebSite.onClick = [this] { open(TARVIX_HOME_PAGE); };
-    lblEMail.onClick = [this] { open("mailto:" TARVIX_SUPPORT_MAIL "?subject=" TARVIX_TITLE); };
-    lblWebSite.onMouseMove = [this] { lblWebSite.setUnderline(true); };
-    lblEMail.onMouseMove = [this] { lblEMail.setUnderline(true); };
+AboutForm::AboutForm(App& app) : Form(app, aboutWindow()) {
+    onClick(cmdOK, [this] { app_.unload(WindowId::About); });
+    onClick(cmdSysInfo, [this] { StartSysInfo(); });
+    onClick(lblWebSite, [this] { open(TARVIX_HOME_PAGE); });
+    onClick(lblEMail, [this] { open("mailto:" TARVIX_SUPPORT_MAIL "?subject=" TARVIX_TITLE); });
+    onMouseMove(lblWebSite, [this] { lblWebSite.setUnderline(true); });
+    onMouseMove(lblEMail, [this] { lblEMail.setUnderline(true); });
 }
 
 void AboutForm::load() {
@@ -76,17 +63,21 @@ void AboutForm::open(const std::string& document) {
     app_.platform().shellExecute(WindowId::About, "open", document, nullptr, "C:\\", kSwShow);
 }
 
+std::optional<std::string> AboutForm::sysInfoCommandLine() {
+    std::string path;
+    // A path from the first key is the command line as it stands, unchecked.
+    if (GetKeyValue(kHkeyLocalMachine, kSysInfoKey, kSysInfoValue, path)) return path;
+    if (!GetKeyValue(kHkeyLocalMachine, kSysInfoLocationKey, kSysInfoLocationValue, path)) return std::nullopt;
+    if (!app_.platform().fileExists(path + kSysInfoFile)) return std::nullopt;
+    return path + kSysInfoFile;
+}
+
 void AboutForm::StartSysInfo() {
+    // Every failure of a launch ends in the one message, errors raised on the
+    // way (a registry value without data) included.
     try {
-        std::string path;
-        if (!GetKeyValue(kHkeyLocalMachine, kSysInfoKey, kSysInfoValue, path)) {
-            if (!GetKeyValue(kHkeyLocalMachine, kSysInfoLocationKey, kSysInfoLocationValue, path))
-                throw std::runtime_error("no location");
-            if (!app_.platform().fileExists(path + kSysInfoFile)) throw std::runtime_error("no file");
-            path += kSysInfoFile;
-        }
-        if (!app_.platform().startProcess(path, WindowState::NormalFocus)) throw std::runtime_error("no start");
-        return;
+        const std::optional<std::string> commandLine = sysInfoCommandLine();
+        if (commandLine && app_.platform().startProcess(*commandLine, WindowState::NormalFocus)) return;
     } catch (const std::exception&) {
     }
     app_.messageBox("Systeminformationen sind momentan nicht verfügbar");

@@ -1,5 +1,7 @@
 #include "app.hpp"
 
+#include <algorithm>
+
 #include "power.hpp"
 #include "tarvix_version.h"
 
@@ -8,8 +10,14 @@ namespace tarvix {
 App::App(Platform& platform) : platform_(platform) {}
 App::~App() = default;
 
-Form* App::form(WindowId id) {
-    return forms_[index(id)].get();
+const StartForm* App::start() const {
+    return static_cast<const StartForm*>(form(WindowId::Start));
+}
+const MainForm* App::main() const {
+    return static_cast<const MainForm*>(form(WindowId::Main));
+}
+const AboutForm* App::about() const {
+    return static_cast<const AboutForm*>(form(WindowId::About));
 }
 StartForm* App::start() {
     return static_cast<StartForm*>(form(WindowId::Start));
@@ -21,20 +29,33 @@ AboutForm* App::about() {
     return static_cast<AboutForm*>(form(WindowId::About));
 }
 
+namespace {
+
+// Counts one running handler for as long as it runs, however it leaves.
+class HandlerDepth {
+public:
+    explicit HandlerDepth(int& depth) : depth_(depth) { ++depth_; }
+    ~HandlerDepth() { --depth_; }
+    HandlerDepth(const HandlerDepth&) = delete;
+    HandlerDepth& operator=(const HandlerDepth&) = delete;
+
+private:
+    int& depth_;
+};
+
+}  // namespace
+
 template <class Handler>
 void App::dispatch(WindowId id, Handler&& handler) {
     Form* f = form(id);
     if (!f || ended_) return;
-    ++depth_;
-    try {
+    {
+        const HandlerDepth running(depth_);
         handler(*f);
-    } catch (...) {
-        --depth_;
-        throw;
     }
-    if (--depth_ > 0) return;
+    if (depth_ > 0) return;
     unloaded_.clear();
-    if (started_ && !loaded(WindowId::Start) && !loaded(WindowId::Main) && !loaded(WindowId::About)) ended_ = true;
+    if (started_ && std::ranges::none_of(kWindowIds, [this](WindowId w) { return loaded(w); })) ended_ = true;
 }
 
 void App::startUp() {
@@ -46,14 +67,14 @@ void App::startUp() {
 void App::load(WindowId id, std::unique_ptr<Form> f) {
     if (ended_) return;  // an ended program opens nothing again
     Form& loadedForm = *f;
-    forms_[index(id)] = std::move(f);
-    ++generation_[index(id)];
+    forms_[indexOf(id)] = std::move(f);
+    ++generation_[indexOf(id)];
     loadedForm.load();
 }
 
 void App::showMain() {
     if (loaded(WindowId::Main)) {
-        ++front_[index(WindowId::Main)];
+        ++front_[indexOf(WindowId::Main)];
         return;
     }
     load(WindowId::Main, std::make_unique<MainForm>(*this));
@@ -61,14 +82,14 @@ void App::showMain() {
 
 void App::showAbout() {
     if (loaded(WindowId::About)) {
-        ++front_[index(WindowId::About)];
+        ++front_[indexOf(WindowId::About)];
         return;
     }
     load(WindowId::About, std::make_unique<AboutForm>(*this));
 }
 
 void App::unload(WindowId id) {
-    auto& slot = forms_[index(id)];
+    auto& slot = forms_[indexOf(id)];
     if (slot) unloaded_.push_back(std::move(slot));
 }
 
@@ -94,7 +115,7 @@ void App::timer(WindowId id, std::size_t row) {
     dispatch(id, [row](Form& f) {
         Control& c = f.control(row);
         // A tick that was already queued when its timer was stopped is dropped.
-        if (c.kind() == Kind::Timer && c.enabled() && c.onTimer) c.onTimer();
+        if (c.kind() == Kind::Timer && c.enabled()) c.tick();
     });
 }
 
@@ -102,15 +123,21 @@ void App::click(WindowId id, std::size_t row) {
     dispatch(id, [row](Form& f) {
         Control& c = f.control(row);
         if (!c.enabled()) return;
-        if (c.kind() == Kind::OptionButton) {
-            // One group per container: selecting one clears the others.
-            for (std::size_t i = 0; i < f.controlCount(); ++i) {
-                Control& o = f.control(i);
-                if (o.kind() == Kind::OptionButton && o.spec().container == c.spec().container) o.setSelected(&o == &c);
-            }
+        if (const int group = f.spec().optionGroup(row); group >= 0) {
+            // Selecting one option button clears the others of its group.
+            for (std::size_t i = 0; i < f.controlCount(); ++i)
+                if (f.spec().optionGroup(i) == group) f.control(i).setSelected(i == row);
         }
         c.press();
     });
+}
+
+void App::defaultKey(WindowId id) {
+    if (const auto row = windowSpec(id).defaultButton()) click(id, *row);
+}
+
+void App::cancelKey(WindowId id) {
+    if (const auto row = windowSpec(id).cancelButton()) click(id, *row);
 }
 
 void App::edited(WindowId id, std::size_t row, std::string text) {
@@ -123,15 +150,15 @@ void App::edited(WindowId id, std::size_t row, std::string text) {
 std::int16_t App::keyPress(WindowId id, std::size_t row, std::int16_t code) {
     dispatch(id, [row, &code](Form& f) {
         Control& c = f.control(row);
-        if (c.onKeyPress) c.onKeyPress(code);
+        c.keyPress(code);
     });
     return code;
 }
 
-void App::scrolled(WindowId id, std::size_t row, int delta) {
-    dispatch(id, [row, delta](Form& f) {
+void App::spin(WindowId id, std::size_t row, SpinAction action, int thumbPosition) {
+    dispatch(id, [row, action, thumbPosition](Form& f) {
         Control& c = f.control(row);
-        if (c.kind() == Kind::Spinner && c.enabled()) c.step(delta);
+        if (c.kind() == Kind::Spinner && c.enabled()) c.spin(action, thumbPosition);
     });
 }
 
@@ -148,8 +175,7 @@ void App::mouseMove(WindowId id, std::optional<std::size_t> row) {
             f.surfaceMouseMove();
             return;
         }
-        Control& c = f.control(*row);
-        if (c.onMouseMove) c.onMouseMove();
+        f.control(*row).mouseMove();
     });
 }
 

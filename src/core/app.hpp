@@ -1,8 +1,9 @@
 // The life of the program: which windows are loaded, the events the shells
 // forward, and the end rule. After every event handler has returned, windows
 // unloaded meanwhile are destroyed, and when no window is loaded the program
-// ends. A shell creates and destroys its real windows to match and leaves its
-// event loop when ended() says so.
+// ends. A shell reads the windows only through the const accessors, creates
+// and destroys its real windows to match and leaves its event loop when
+// ended() says so.
 #pragma once
 
 #include <array>
@@ -34,15 +35,20 @@ public:
     void startUp();
 
     // The loaded window, or nullptr.
-    Form* form(WindowId id);
+    const Form* form(WindowId id) const { return forms_[indexOf(id)].get(); }
+    const StartForm* start() const;
+    const MainForm* main() const;
+    const AboutForm* about() const;
+    // The same for the windows' own code and for tests, which write by code.
+    Form* form(WindowId id) { return forms_[indexOf(id)].get(); }
     StartForm* start();
     MainForm* main();
     AboutForm* about();
-    bool loaded(WindowId id) const { return forms_[index(id)] != nullptr; }
+    bool loaded(WindowId id) const { return forms_[indexOf(id)] != nullptr; }
     // Moves on each time the window is loaded afresh.
-    unsigned generation(WindowId id) const { return generation_[index(id)]; }
+    unsigned generation(WindowId id) const { return generation_[indexOf(id)]; }
     // Moves on each time a loaded window is asked to come to the front.
-    unsigned frontRequests(WindowId id) const { return front_[index(id)]; }
+    unsigned frontRequests(WindowId id) const { return front_[indexOf(id)]; }
     // A handler is running (a message box may be open inside it).
     bool busy() const { return depth_ > 0; }
     bool ended() const { return ended_; }
@@ -50,10 +56,15 @@ public:
     // --- events from the shells; a row is the control's row in its layout table ---
     void timer(WindowId id, std::size_t row);
     void click(WindowId id, std::size_t row);  // also selects an option button
+    // Enter and Escape: a click of the window's default or cancel button, so
+    // that keys and clicks take one path.
+    void defaultKey(WindowId id);
+    void cancelKey(WindowId id);
     void edited(WindowId id, std::size_t row, std::string text);
     // Returns the character code to use, 0 to discard the character.
     std::int16_t keyPress(WindowId id, std::size_t row, std::int16_t code);
-    void scrolled(WindowId id, std::size_t row, int delta);  // +1: the upper arrow
+    // An arrow of a spinner, or its thumb let go at thumbPosition (0..thumbRange()).
+    void spin(WindowId id, std::size_t row, SpinAction action, int thumbPosition = 0);
     void listSelected(WindowId id, std::size_t row, int index);
     // The pointer moved over a control, or (nullopt) over the window's own surface.
     void mouseMove(WindowId id, std::optional<std::size_t> row);
@@ -72,15 +83,14 @@ public:
     std::string generalDate(const LocalDateTime& t);
 
 private:
-    static std::size_t index(WindowId id) { return static_cast<std::size_t>(id); }
     template <class Handler>
     void dispatch(WindowId id, Handler&& handler);
     void load(WindowId id, std::unique_ptr<Form> form);
 
     Platform& platform_;
-    std::array<std::unique_ptr<Form>, 3> forms_;
-    std::array<unsigned, 3> generation_{};
-    std::array<unsigned, 3> front_{};
+    std::array<std::unique_ptr<Form>, kWindowCount> forms_;
+    std::array<unsigned, kWindowCount> generation_{};
+    std::array<unsigned, kWindowCount> front_{};
     // Unloaded while a handler still ran; destroyed once it has returned.
     std::vector<std::unique_ptr<Form>> unloaded_;
     int depth_ = 0;

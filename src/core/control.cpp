@@ -1,6 +1,7 @@
 #include "control.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace tarvix {
@@ -33,13 +34,13 @@ void Control::setText(std::string text) {
     }
     if (text == text_) return;
     text_ = std::move(text);
-    if (spec_->kind == Kind::TextBox && onChange) onChange();
+    if (spec_->kind == Kind::TextBox && onChange_) onChange_();
 }
 
 void Control::edited(std::string text) {
     if (text == text_) return;
     text_ = std::move(text);
-    if (onChange) onChange();
+    if (onChange_) onChange_();
 }
 
 void Control::setEnabled(bool on) {
@@ -58,15 +59,23 @@ void Control::setValue(int v) {
     if (v < lo || v > hi) throw std::out_of_range("spinner value out of range");
     if (v == value_) return;
     value_ = v;
-    if (onChange) onChange();
+    if (onChange_) onChange_();
 }
 
-void Control::step(int delta) {
-    const int lo = std::min(spec_->min, spec_->max);
-    const int hi = std::max(spec_->min, spec_->max);
-    // The upper arrow moves towards min; here min is the larger number.
-    const int direction = spec_->min >= spec_->max ? delta : -delta;
-    setValue(std::clamp(value_ + direction, lo, hi));
+int Control::thumbRange() const {
+    return std::abs(spec_->min - spec_->max);
+}
+
+// The one place that knows which way a spinner runs.
+int Control::thumbPosition() const {
+    return spec_->min >= spec_->max ? spec_->min - value_ : value_ - spec_->min;
+}
+
+void Control::spin(SpinAction action, int position) {
+    if (action == SpinAction::UpperArrow) position = thumbPosition() - 1;
+    if (action == SpinAction::LowerArrow) position = thumbPosition() + 1;
+    position = std::clamp(position, 0, thumbRange());
+    setValue(spec_->min >= spec_->max ? spec_->min - position : spec_->min + position);
 }
 
 void Control::setListIndex(int i) {
@@ -82,7 +91,19 @@ void Control::setInterval(int ms) {
 }
 
 void Control::press() {
-    if (onClick) onClick();
+    if (onClick_) onClick_();
+}
+
+void Control::tick() {
+    if (onTimer_) onTimer_();
+}
+
+void Control::mouseMove() {
+    if (onMouseMove_) onMouseMove_();
+}
+
+void Control::keyPress(std::int16_t& code) {
+    if (onKeyPress_) onKeyPress_(code);
 }
 
 }  // namespace tarvix

@@ -3,7 +3,8 @@
 // nested in the write; a spinner's Change runs only when its value really
 // changes; pressing a button by code runs its Click at once; all of this also
 // for disabled controls. The shells read this state and bring their widgets in
-// line with it; they never keep a copy of their own.
+// line with it; they never keep a copy of their own. Only the windows' own
+// code (Form) attaches handlers.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,9 @@
 #include "layout.hpp"
 
 namespace tarvix {
+
+// What the user did to a spinner.
+enum class SpinAction { UpperArrow, LowerArrow, Thumb };
 
 class Control {
 public:
@@ -45,8 +49,13 @@ public:
     // toolkit's scroll bar does; an equal value runs nothing.
     int value() const { return value_; }
     void setValue(int v);
-    // The user's arrow: +1 is the upper arrow (towards min, the larger number).
-    void step(int delta);
+    // Scroll positions run 0..thumbRange(), 0 at the upper arrow, where the
+    // value is the layout's min; here min is the larger number.
+    int thumbRange() const;
+    int thumbPosition() const;
+    // The user's arrow moves the thumb one position; a thumb let go at a
+    // position takes that position, kept within the range.
+    void spin(SpinAction action, int position = 0);
 
     bool selected() const { return selected_; }
     void setSelected(bool on) { selected_ = on; }
@@ -60,18 +69,25 @@ public:
     // real timer whenever this moves.
     unsigned armCount() const { return armCount_; }
 
-    // Pressing the button (Value = True), by code or by the user.
+    // Pressing the button (Value = True), by code or by the user: runs Click.
     void press();
     // The user's edit of a text box: takes the new text and runs Change.
     void edited(std::string text);
-
-    std::function<void()> onClick;
-    std::function<void()> onChange;
-    std::function<void()> onTimer;
-    std::function<void()> onMouseMove;
-    std::function<void(std::int16_t&)> onKeyPress;
+    // Runs the Timer handler.
+    void tick();
+    // Runs the MouseMove handler.
+    void mouseMove();
+    // Runs the KeyPress handler, which may change or (0) discard the code.
+    void keyPress(std::int16_t& code);
 
 private:
+    friend class Form;
+    std::function<void()> onClick_;
+    std::function<void()> onChange_;
+    std::function<void()> onTimer_;
+    std::function<void()> onMouseMove_;
+    std::function<void(std::int16_t&)> onKeyPress_;
+
     const ControlSpec* spec_;
     std::string text_;
     bool enabled_;

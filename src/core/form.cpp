@@ -14,8 +14,12 @@ Control& Form::control(std::string_view name, int index) {
     return controls_[spec_->rowOf(name, index)];
 }
 
-StartForm::StartForm(App& app) : Form(app, startWindow()), Timer1(control("Timer1")) {
-    Timer1.onTimer = [this] { Timer1_Timer(); };
+const Control& Form::control(std::string_view name, int index) const {
+    return controls_[spec_->rowOf(name, index)];
+}
+
+StartForm::StartForm(App& app) : Form(app, startWindow()) {
+    onTimer(Timer1, [this] { Timer1_Timer(); });
 }
 
 void StartForm::Timer1_Timer() {

@@ -1,8 +1,11 @@
 // A window of the program as the core sees it: its caption and the run-time
-// state of its controls, one per row of its layout table.
+// state of its controls, one per row of its layout table. Only the window's
+// own code attaches handlers to its controls.
 #pragma once
 
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,7 +28,9 @@ public:
 
     std::size_t controlCount() const { return controls_.size(); }
     Control& control(std::size_t row) { return controls_.at(row); }
+    const Control& control(std::size_t row) const { return controls_.at(row); }
     Control& control(std::string_view name, int index = -1);
+    const Control& control(std::string_view name, int index = -1) const;
 
     // The Load handler, run before the window is first shown.
     virtual void load() {}
@@ -34,6 +39,12 @@ public:
 
 protected:
     void setCaption(std::string c) { caption_ = std::move(c); }
+    // The window's handlers of its controls' events.
+    static void onClick(Control& c, std::function<void()> f) { c.onClick_ = std::move(f); }
+    static void onChange(Control& c, std::function<void()> f) { c.onChange_ = std::move(f); }
+    static void onTimer(Control& c, std::function<void()> f) { c.onTimer_ = std::move(f); }
+    static void onMouseMove(Control& c, std::function<void()> f) { c.onMouseMove_ = std::move(f); }
+    static void onKeyPress(Control& c, std::function<void(std::int16_t&)> f) { c.onKeyPress_ = std::move(f); }
     App& app_;
 
 private:
@@ -45,7 +56,7 @@ private:
 class StartForm : public Form {
 public:
     explicit StartForm(App& app);
-    Control& Timer1;
+    Control& Timer1 = control("Timer1");
 
 private:
     void Timer1_Timer();

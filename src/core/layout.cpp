@@ -1,14 +1,14 @@
 #include "layout.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
+#include "power.hpp"
 #include "tarvix_version.h"
 
 namespace tarvix {
 namespace {
 
-constexpr Color kStatusRed = rgb(255, 0, 0);
-constexpr Color kBrown = rgb(128, 64, 0);
 constexpr Color kCaptionBlue = rgb(0, 0, 192);
 
 // One row a control, kept as written so that a row reads like the design.
@@ -19,11 +19,11 @@ constexpr ControlSpec kStartControls[] = {
 
 constexpr ControlSpec kMainControls[] = {
     {.name = "Label1", .kind = Kind::Label, .left = 360, .top = 120, .width = 2775, .height = 495, .tabIndex = 0,
-     .caption = ".: Tarvix :.", .font = &kVerdana12Bold, .foreColor = kBrown},
+     .caption = ".: Tarvix :.", .font = &kVerdana12Bold, .foreColor = kTitleBrown},
     {.name = "Command1", .kind = Kind::Button, .left = 3360, .top = 120, .width = 615, .height = 375, .tabIndex = 1,
      .caption = "Info", .tooltip = "Informationen zum Programm und dem Entwickler", .helpCursor = true},
     {.name = "Label6", .kind = Kind::Label, .left = 3645, .top = 4080, .width = 735, .height = 255, .tabIndex = 2,
-     .caption = "V.0.9.3"},
+     .caption = "V." TARVIX_VERSION_TEXT},
     {.name = "Frame1", .kind = Kind::Frame, .left = 240, .top = 600, .width = 3735, .height = 1575, .tabIndex = 3,
      .caption = "Einstellungen:"},
     {.name = "vsMin", .kind = Kind::Spinner, .left = 2400, .top = 1080, .width = 200, .height = 300, .tabIndex = 4,
@@ -91,9 +91,9 @@ constexpr ControlSpec kAboutControls[] = {
     {.name = "cmdSysInfo", .kind = Kind::Button, .left = 4440, .top = 2640, .width = 1245, .height = 345,
      .tabIndex = 2, .caption = "&Systeminfo..."},
     {.name = "lblVersion", .kind = Kind::Label, .left = 1050, .top = 720, .width = 3885, .height = 225, .tabIndex = 3,
-     .caption = "Version 0.9.3"},
+     .caption = "Version " TARVIX_VERSION_TEXT},
     {.name = "Label1", .kind = Kind::Label, .left = 960, .top = 240, .width = 3255, .height = 255, .tabIndex = 4,
-     .caption = TARVIX_TITLE, .font = &kSansSerif12Bold, .foreColor = kBrown},
+     .caption = TARVIX_TITLE, .font = &kSansSerif12Bold, .foreColor = kTitleBrown},
     {.name = "Label2", .kind = Kind::Label, .left = 1080, .top = 960, .width = 3375, .height = 255, .tabIndex = 5,
      .caption = TARVIX_FILE_DESCRIPTION, .foreColor = rgb(64, 64, 64)},
     {.name = "Frame1", .kind = Kind::Frame, .left = 960, .top = 1320, .width = 4455, .height = 1095, .tabIndex = 6,
@@ -113,16 +113,20 @@ constexpr ControlSpec kAboutControls[] = {
      .foreColor = rgb(128, 128, 128)},
 };
 
+// The About window, a tool window, shows no icon.
 constexpr WindowSpec kWindows[] = {
     {WindowId::Start, "start", "Form1", Border::None, false, false, 7650, 5835, Placement::CenterScreen, 0, 0,
-     false, kSansSerif, Picture::SplashJpeg, kStartControls},
+     false, kSansSerif, Icon::Splash, Picture::SplashJpeg, kStartControls},
     {WindowId::Main, "main", TARVIX_TITLE, Border::FixedSingle, true, false, 4230, 4365, Placement::CenterScreen, 0,
-     0, true, kSansSerif, Picture::None, kMainControls},
+     0, true, kSansSerif, Icon::Program, Picture::None, kMainControls},
     {WindowId::About, "frmAbout", "Info zu " TARVIX_TITLE, Border::FixedToolWindow, false, false, 5730, 3015,
-     Placement::Fixed, 2340, 1890, false, kSansSerif, Picture::None, kAboutControls},
+     Placement::Fixed, 2340, 1890, false, kSansSerif, Icon::None, Picture::None, kAboutControls},
 };
 
 // clang-format on
+
+static_assert(std::size(kWindows) == kWindowCount);
+static_assert(std::ranges::equal(kWindows, kWindowIds, {}, &WindowSpec::id));
 
 }  // namespace
 
@@ -138,17 +142,61 @@ std::size_t WindowSpec::rowOf(std::string_view n, int i) const {
     return static_cast<std::size_t>(c - controls.data());
 }
 
+TwipsRect WindowSpec::clientRect(std::size_t row) const {
+    const ControlSpec& c = controls[row];
+    TwipsRect r{c.left, c.top, c.width, c.height};
+    // Containers may nest; a table without cycles has fewer levels than rows.
+    std::string_view container = c.container;
+    for (std::size_t level = 0; !container.empty() && level < controls.size(); ++level) {
+        const ControlSpec* frame = find(container);
+        if (!frame) throw std::out_of_range("no such container");
+        r.left += frame->left;
+        r.top += frame->top;
+        container = frame->container;
+    }
+    return r;
+}
+
+TwipsLine WindowSpec::clientLine(std::size_t row) const {
+    if (controls[row].kind != Kind::Line) throw std::invalid_argument("not a line");
+    // A line keeps its second end in width and height; both ends move with the container.
+    const TwipsRect r = clientRect(row);
+    const ControlSpec& c = controls[row];
+    return {r.left, r.top, r.left - c.left + c.width, r.top - c.top + c.height};
+}
+
+std::optional<std::size_t> WindowSpec::defaultButton() const {
+    for (std::size_t row = 0; row < controls.size(); ++row)
+        if (controls[row].isDefault) return row;
+    return std::nullopt;
+}
+
+std::optional<std::size_t> WindowSpec::cancelButton() const {
+    for (std::size_t row = 0; row < controls.size(); ++row)
+        if (controls[row].isCancel) return row;
+    return std::nullopt;
+}
+
+int WindowSpec::optionGroup(std::size_t row) const {
+    const ControlSpec& c = controls[row];
+    if (c.kind != Kind::OptionButton) return -1;
+    // The group's number is the row of its first option button.
+    for (std::size_t first = 0;; ++first)
+        if (controls[first].kind == Kind::OptionButton && controls[first].container == c.container)
+            return static_cast<int>(first);
+}
+
 const WindowSpec& windowSpec(WindowId id) {
-    return kWindows[static_cast<int>(id)];
+    return kWindows[indexOf(id)];
 }
 const WindowSpec& startWindow() {
-    return kWindows[0];
+    return windowSpec(WindowId::Start);
 }
 const WindowSpec& mainWindow() {
-    return kWindows[1];
+    return windowSpec(WindowId::Main);
 }
 const WindowSpec& aboutWindow() {
-    return kWindows[2];
+    return windowSpec(WindowId::About);
 }
 
 }  // namespace tarvix

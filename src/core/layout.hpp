@@ -1,15 +1,18 @@
 // The design of the three windows: every window and control with its kind,
-// container, geometry in twips, tab index, caption, font, colour and initial
-// state. Both shells build their windows from these tables and repeat none of
-// their numbers.
+// container, geometry in twips, tab index, caption, font, colour, icon,
+// picture and initial state, and the rules read from them: where a control
+// lies in its window, which buttons Enter and Escape press, which option
+// buttons form a group. Both shells build their windows from these tables and
+// repeat none of their numbers or rules; a shell only scales twips to pixels.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
 
-#include "platform.hpp"
+#include "window_id.hpp"
 
 namespace tarvix {
 
@@ -39,7 +42,25 @@ constexpr Color rgb(int r, int g, int b) {
     return static_cast<Color>(r) | (static_cast<Color>(g) << 8) | (static_cast<Color>(b) << 16);
 }
 
+inline constexpr Color kTitleBrown = rgb(128, 64, 0);
+// The status line's two colours: red at rest, alternating with the title's
+// brown while a run blinks.
+inline constexpr Color kStatusRed = rgb(255, 0, 0);
+inline constexpr Color kStatusBrown = kTitleBrown;
+
 enum class Picture { None, SplashJpeg, Logo };
+// The icon of a window's caption and task switcher.
+enum class Icon { None, Program, Splash };
+
+// In twips, relative to the window's client area.
+struct TwipsRect {
+    int left, top, width, height;
+    bool operator==(const TwipsRect&) const = default;
+};
+struct TwipsLine {
+    int x1, y1, x2, y2;
+    bool operator==(const TwipsLine&) const = default;
+};
 
 struct ControlSpec {
     std::string_view name{};
@@ -86,19 +107,28 @@ struct WindowSpec {
     int clientLeft, clientTop;  // twips on the screen, for Placement::Fixed
     bool showInTaskbar;
     Font font;
+    Icon icon;
     Picture picture;                        // drawn from the client area's top-left corner at its own size
     std::span<const ControlSpec> controls;  // in tab order where they have one
 
     const ControlSpec* find(std::string_view name, int index = -1) const;
     std::size_t rowOf(std::string_view name, int index = -1) const;
+
+    // The control's rectangle with the offsets of its containers added.
+    TwipsRect clientRect(std::size_t row) const;
+    // A line's two ends, likewise; only for Kind::Line rows.
+    TwipsLine clientLine(std::size_t row) const;
+    // The button that Enter presses and the one that Escape presses, if any.
+    std::optional<std::size_t> defaultButton() const;
+    std::optional<std::size_t> cancelButton() const;
+    // Option buttons in one container form one group: selecting one clears the
+    // others. Equal numbers for one group, -1 for every other kind.
+    int optionGroup(std::size_t row) const;
 };
 
 const WindowSpec& windowSpec(WindowId id);
 const WindowSpec& startWindow();
 const WindowSpec& mainWindow();
 const WindowSpec& aboutWindow();
-
-inline constexpr std::string_view kPowerModes[] = {
-    "Herunterfahren", "Neustart", "Abmelden", "Standby", "Ruhezustand", "Computer Sperren"};
 
 }  // namespace tarvix

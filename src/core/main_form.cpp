@@ -6,12 +6,10 @@
 
 #include "app.hpp"
 #include "number.hpp"
+#include "power.hpp"
 
 namespace tarvix {
 namespace {
-
-constexpr Color kRed = 255;
-constexpr Color kBrown = 16512;
 
 std::string twoDigits(int v) {
     char buf[16];
@@ -25,45 +23,15 @@ int wholeNumber(const Control& field) {
 
 }  // namespace
 
-MainForm::MainForm(App& app)
-    : Form(app, mainWindow()),
-      Label1(control("Label1")),
-      Command1(control("Command1")),
-      Label6(control("Label6")),
-      Frame1(control("Frame1")),
-      vsMin(control("vsMin")),
-      vsStd(control("vsStd")),
-      txtStd(control("txtStd")),
-      txtMin(control("txtMin")),
-      vsSek(control("vsSek")),
-      txtSek(control("txtSek")),
-      cmd_start(control("cmd_start")),
-      cmd_stop(control("cmd_stop")),
-      Frame2(control("Frame2")),
-      cmbmodus(control("cmbmodus")),
-      Frame3(control("Frame3")),
-      Label5(control("Label5")),
-      txtStd2(control("txtStd2")),
-      vsStd2(control("vsStd2")),
-      txtMin2(control("txtMin2")),
-      txtSek2(control("txtSek2")),
-      vsMin2(control("vsMin2")),
-      vsSek2(control("vsSek2")),
-      lbl7(control("lbl7")),
-      Line1(control("Line1")),
-      Timer1(control("Timer1")),
-      tblink(control("tblink")),
-      tblink2(control("tblink2")),
-      opt_{&control("opt", 0), &control("opt", 1)},
-      lbl3_{&control("lbl3", 0), &control("lbl3", 1), &control("lbl3", 2)} {
-    cmd_start.onClick = [this] { cmd_start_Click(); };
-    cmd_stop.onClick = [this] { cmd_stop_Click(); };
-    Command1.onClick = [this] { Command1_Click(); };
-    opt(0).onClick = [this] { opt_Click(0); };
-    opt(1).onClick = [this] { opt_Click(1); };
-    Timer1.onTimer = [this] { Timer1_Timer(); };
-    tblink.onTimer = [this] { tblink_Timer(); };
-    tblink2.onTimer = [this] { tblink2_Timer(); };
+MainForm::MainForm(App& app) : Form(app, mainWindow()) {
+    onClick(cmd_start, [this] { cmd_start_Click(); });
+    onClick(cmd_stop, [this] { cmd_stop_Click(); });
+    onClick(Command1, [this] { Command1_Click(); });
+    onClick(opt(0), [this] { opt_Click(0); });
+    onClick(opt(1), [this] { opt_Click(1); });
+    onTimer(Timer1, [this] { Timer1_Timer(); });
+    onTimer(tblink, [this] { tblink_Timer(); });
+    onTimer(tblink2, [this] { tblink2_Timer(); });
 
     struct Pair {
         Control& field;
@@ -78,12 +46,12 @@ MainForm::MainForm(App& app)
                           Pair{txtSek2, vsSek2, false}}) {
         Control* f = &p.field;
         Control* s = &p.spinner;
-        f->onKeyPress = [](std::int16_t& k) { nurZiffern(k); };
-        f->onChange = [this, f, s] { fieldChange(*f, *s); };
+        onKeyPress(*f, [](std::int16_t& k) { nurZiffern(k); });
+        onChange(*f, [this, f, s] { fieldChange(*f, *s); });
         if (p.plain)
-            s->onChange = [f, s] { f->setText(std::to_string(s->value())); };
+            onChange(*s, [f, s] { f->setText(std::to_string(s->value())); });
         else
-            s->onChange = [f, s] { f->setText(twoDigits(s->value())); };
+            onChange(*s, [f, s] { f->setText(twoDigits(s->value())); });
     }
 }
 
@@ -103,7 +71,7 @@ void MainForm::fieldChange(Control& field, Control& spinner) {
 }
 
 void MainForm::load() {
-    cmbmodus.setText("Herunterfahren");
+    cmbmodus.setText(std::string(kPowerModes.front()));  // shutting down
     const int h = app_.platform().localNow().hour;
     if (h == 23) return;  // "00" already is the next full hour
     txtStd2.setText(std::to_string(h + 1));
@@ -192,7 +160,7 @@ void MainForm::fire() {
 }
 
 void MainForm::cmd_stop_Click() {
-    Label5.setForeColor(kRed);
+    Label5.setForeColor(kStatusRed);
     tblink.setEnabled(false);
     tblink2.setEnabled(false);
     cmd_stop.setEnabled(false);
@@ -209,13 +177,13 @@ void MainForm::cmd_stop_Click() {
 }
 
 void MainForm::tblink_Timer() {
-    Label5.setForeColor(kBrown);
+    Label5.setForeColor(kStatusBrown);
     tblink2.setEnabled(true);
     tblink.setEnabled(false);
 }
 
 void MainForm::tblink2_Timer() {
-    Label5.setForeColor(kRed);
+    Label5.setForeColor(kStatusRed);
     tblink2.setEnabled(false);
     tblink.setEnabled(true);
 }

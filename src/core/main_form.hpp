@@ -13,10 +13,15 @@ class MainForm : public Form {
 public:
     explicit MainForm(App& app);
 
-    Control &Label1, &Command1, &Label6, &Frame1, &vsMin, &vsStd, &txtStd, &txtMin, &vsSek, &txtSek;
-    Control &cmd_start, &cmd_stop, &Frame2, &cmbmodus, &Frame3, &Label5;
-    Control &txtStd2, &vsStd2, &txtMin2, &txtSek2, &vsMin2, &vsSek2, &lbl7, &Line1;
-    Control &Timer1, &tblink, &tblink2;
+    Control &Label1 = control("Label1"), &Command1 = control("Command1"), &Label6 = control("Label6"),
+            &Frame1 = control("Frame1"), &vsMin = control("vsMin"), &vsStd = control("vsStd"),
+            &txtStd = control("txtStd"), &txtMin = control("txtMin"), &vsSek = control("vsSek"),
+            &txtSek = control("txtSek"), &cmd_start = control("cmd_start"), &cmd_stop = control("cmd_stop"),
+            &Frame2 = control("Frame2"), &cmbmodus = control("cmbmodus"), &Frame3 = control("Frame3"),
+            &Label5 = control("Label5"), &txtStd2 = control("txtStd2"), &vsStd2 = control("vsStd2"),
+            &txtMin2 = control("txtMin2"), &txtSek2 = control("txtSek2"), &vsMin2 = control("vsMin2"),
+            &vsSek2 = control("vsSek2"), &lbl7 = control("lbl7"), &Line1 = control("Line1"),
+            &Timer1 = control("Timer1"), &tblink = control("tblink"), &tblink2 = control("tblink2");
     Control& opt(int index) { return *opt_[index]; }
     Control& lbl3(int index) { return *lbl3_[index]; }
 
@@ -31,8 +36,8 @@ public:
     static void nurZiffern(std::int16_t& KeyAscii);
 
 private:
-    Control* opt_[2];
-    Control* lbl3_[3];
+    Control* opt_[2]{&control("opt", 0), &control("opt", 1)};
+    Control* lbl3_[3]{&control("lbl3", 0), &control("lbl3", 1), &control("lbl3", 2)};
 
     void cmd_start_Click();
     void cmd_stop_Click();

@@ -8,10 +8,9 @@
 #include <string>
 
 #include "datetime.hpp"
+#include "window_id.hpp"
 
 namespace tarvix {
-
-enum class WindowId { Start, Main, About };
 
 // Window state of a started process; the values are the Windows show-window codes.
 enum class WindowState : int { Hidden = 0, NormalFocus = 1, MinimizedFocus = 2 };

@@ -5,15 +5,6 @@
 namespace tarvix {
 namespace {
 
-constexpr PowerAction kActions[] = {
-    {"Herunterfahren", "shutdown.exe -s -t 0", WindowState::MinimizedFocus, false, 0, false, false},
-    {"Neustart", "shutdown.exe -r -t 0", WindowState::MinimizedFocus, false, 0, false, false},
-    {"Abmelden", "shutdown.exe -l", WindowState::MinimizedFocus, false, 0, false, false},
-    {"Standby", "", WindowState::Hidden, true, 0, true, false},
-    {"Ruhezustand", "", WindowState::Hidden, true, 1, true, false},
-    {"Computer Sperren", "rundll32.exe user32.dll,LockWorkStation", WindowState::Hidden, false, 0, false, false},
-};
-
 std::int32_t widen(bool b) {
     return b ? -1 : 0;
 }
@@ -21,11 +12,11 @@ std::int32_t widen(bool b) {
 }  // namespace
 
 std::span<const PowerAction> powerActions() {
-    return kActions;
+    return kPowerActions;
 }
 
 const PowerAction* findPowerAction(std::string_view text) {
-    for (const auto& a : kActions)
+    for (const auto& a : kPowerActions)
         if (a.mode == text) return &a;
     return nullptr;
 }

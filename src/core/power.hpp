@@ -2,8 +2,9 @@
 // comparison, which command line is started or which suspension is asked for.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string_view>
 
@@ -20,6 +21,23 @@ struct PowerAction {
     bool force;
     bool disableWakeEvent;
 };
+
+// One row a mode, in the order of the mode list.
+inline constexpr PowerAction kPowerActions[] = {
+    {"Herunterfahren", "shutdown.exe -s -t 0", WindowState::MinimizedFocus, false, 0, false, false},
+    {"Neustart", "shutdown.exe -r -t 0", WindowState::MinimizedFocus, false, 0, false, false},
+    {"Abmelden", "shutdown.exe -l", WindowState::MinimizedFocus, false, 0, false, false},
+    {"Standby", "", WindowState::Hidden, true, 0, true, false},
+    {"Ruhezustand", "", WindowState::Hidden, true, 1, true, false},
+    {"Computer Sperren", "rundll32.exe user32.dll,LockWorkStation", WindowState::Hidden, false, 0, false, false},
+};
+
+// The entries of the mode list: the modes of the table, in its order.
+inline constexpr auto kPowerModes = [] {
+    std::array<std::string_view, std::size(kPowerActions)> modes{};
+    for (std::size_t i = 0; i < modes.size(); ++i) modes[i] = kPowerActions[i].mode;
+    return modes;
+}();
 
 std::span<const PowerAction> powerActions();
 

@@ -3,7 +3,6 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "dpi.hpp"
 #include "resource_ids.h"
@@ -26,15 +25,6 @@ std::wstring windowText(HWND h) {
     return s;
 }
 
-// A spinner's value as the scroll bar's position. The scroll bar counts from
-// its upper end; the layout's min is the value there.
-int scrollPosition(const ControlSpec& c, int value) {
-    return c.min >= c.max ? c.min - value : value - c.min;
-}
-int scrollRange(const ControlSpec& c) {
-    return std::abs(c.min - c.max);
-}
-
 int resourceOf(Picture p) {
     switch (p) {
         case Picture::SplashJpeg:
@@ -47,15 +37,13 @@ int resourceOf(Picture p) {
     return 0;
 }
 
-// The icon each window shows in its caption and task switcher; the About
-// window, a tool window, shows none.
-int iconOf(WindowId id) {
-    switch (id) {
-        case WindowId::Start:
-            return IDI_SPLASH;
-        case WindowId::Main:
+int resourceOf(Icon i) {
+    switch (i) {
+        case Icon::Program:
             return IDI_TARVIX;
-        case WindowId::About:
+        case Icon::Splash:
+            return IDI_SPLASH;
+        case Icon::None:
             break;
     }
     return 0;
@@ -93,8 +81,8 @@ const WindowSpec& FormWindow::spec() const {
     return windowSpec(id_);
 }
 
-Form* FormWindow::liveForm() const {
-    App& app = shell_.app();
+const Form* FormWindow::liveForm() const {
+    const App& app = shell_.app();
     if (!hwnd_ || !app.loaded(id_) || app.generation(id_) != generation_) return nullptr;
     return app.form(id_);
 }
@@ -114,7 +102,7 @@ const Font& FormWindow::fontOf(const ControlSpec& c) const {
 
 // --- creation and layout ---
 
-bool FormWindow::create(Form& form) {
+bool FormWindow::create(const Form& form) {
     HINSTANCE instance = shell_.instance();
     if (!registerClass(instance, windowProc)) return false;
     const WindowSpec& ws = spec();
@@ -146,9 +134,9 @@ bool FormWindow::create(Form& form) {
     fonts_.setDpi(dpi_);
     place();
 
-    if (const int icon = iconOf(id_)) {
-        // The big icon at the resource's own size when that is the only one.
-        const int big = id_ == WindowId::Start ? 0 : systemMetricForDpi(SM_CXICON, dpi_);
+    if (const int icon = resourceOf(ws.icon)) {
+        // The splash icon has one size only: the big icon at that size.
+        const int big = ws.icon == Icon::Splash ? 0 : systemMetricForDpi(SM_CXICON, dpi_);
         const int small = systemMetricForDpi(SM_CXSMICON, dpi_);
         bigIcon_ = loadIcon(instance, icon, big, big);
         smallIcon_ = loadIcon(instance, icon, small, small);
@@ -180,27 +168,21 @@ void FormWindow::place() {
     SetWindowPos(hwnd_, nullptr, r.left, r.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-POINT FormWindow::containerOrigin(const ControlSpec& c) const {
-    if (c.container.empty()) return {0, 0};
-    const ControlSpec* frame = spec().find(c.container);
-    return frame ? POINT{frame->left, frame->top} : POINT{0, 0};
+RECT FormWindow::controlRect(std::size_t row) const {
+    const TwipsRect t = spec().clientRect(row);
+    const int left = twipsToPixels(t.left, dpi_);
+    const int top = twipsToPixels(t.top, dpi_);
+    return {left, top, left + twipsToPixels(t.width, dpi_), top + twipsToPixels(t.height, dpi_)};
 }
 
-RECT FormWindow::controlRect(const ControlSpec& c) const {
-    const POINT o = containerOrigin(c);
-    const int left = twipsToPixels(o.x + c.left, dpi_);
-    const int top = twipsToPixels(o.y + c.top, dpi_);
-    return {left, top, left + twipsToPixels(c.width, dpi_), top + twipsToPixels(c.height, dpi_)};
-}
-
-void FormWindow::createControls(Form& form) {
+void FormWindow::createControls(const Form& form) {
     const auto rows = spec().controls;
     controls_.assign(rows.size(), nullptr);
     shown_.assign(rows.size(), Shown{});
     timers_.assign(rows.size(), RealTimer{});
     tooltipTexts_.assign(rows.size(), std::wstring());
 
-    const ControlSpec* previous = nullptr;
+    int previousGroup = -1;
     for (std::size_t row = 0; row < rows.size(); ++row) {
         const ControlSpec& c = rows[row];
         const Control& state = form.control(row);
@@ -221,7 +203,7 @@ void FormWindow::createControls(Form& form) {
                 break;
             case Kind::Button:
                 cls = WC_BUTTONW;
-                style |= c.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+                style |= spec().defaultButton() == row ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
                 break;
             case Kind::Frame:
                 cls = WC_BUTTONW;
@@ -252,15 +234,14 @@ void FormWindow::createControls(Form& form) {
                 continue;
         }
         if (c.takesFocus()) style |= WS_TABSTOP;
-        // Option buttons that follow one another in a container form one group
-        // for the arrow keys; every other control is a group of its own.
-        const bool continuesGroup = c.kind == Kind::OptionButton && previous && previous->kind == Kind::OptionButton &&
-                                    previous->container == c.container;
-        if (!continuesGroup) style |= WS_GROUP;
+        // The arrow keys move within a run of one option group; every other
+        // control is a group of its own.
+        const int group = spec().optionGroup(row);
+        if (group < 0 || group != previousGroup) style |= WS_GROUP;
         if (!state.enabled()) style |= WS_DISABLED;
-        previous = &c;
+        previousGroup = group;
 
-        const RECT r = controlRect(c);
+        const RECT r = controlRect(row);
         const std::wstring text = c.kind == Kind::ComboBox ? std::wstring() : widen(state.text());
         writing_ = true;
         HWND h = CreateWindowExW(ex,
@@ -287,8 +268,8 @@ void FormWindow::createControls(Form& form) {
                 if (c.maxLength > 0) SendMessageW(h, EM_LIMITTEXT, static_cast<WPARAM>(c.maxLength), 0);
                 break;
             case Kind::Spinner:
-                SetScrollRange(h, SB_CTL, 0, scrollRange(c), FALSE);
-                SetScrollPos(h, SB_CTL, scrollPosition(c, state.value()), FALSE);
+                SetScrollRange(h, SB_CTL, 0, state.thumbRange(), FALSE);
+                SetScrollPos(h, SB_CTL, state.thumbPosition(), FALSE);
                 break;
             case Kind::ComboBox:
                 for (std::string_view item : c.items)
@@ -360,7 +341,7 @@ void FormWindow::layout() {
     for (std::size_t row = 0; row < rows.size(); ++row) {
         HWND h = controls_[row];
         if (!h) continue;
-        RECT r = controlRect(rows[row]);
+        RECT r = controlRect(row);
         if (rows[row].kind == Kind::ComboBox) {
             // A drop-down list's window height includes its open list.
             const auto item = static_cast<int>(SendMessageW(h, CB_GETITEMHEIGHT, 0, 0));
@@ -401,20 +382,6 @@ HWND FormWindow::firstTabStop() const {
     return nullptr;
 }
 
-std::optional<std::size_t> FormWindow::defaultRow() const {
-    const auto rows = spec().controls;
-    for (std::size_t row = 0; row < rows.size(); ++row)
-        if (rows[row].isDefault) return row;
-    return std::nullopt;
-}
-
-std::optional<std::size_t> FormWindow::cancelRow() const {
-    const auto rows = spec().controls;
-    for (std::size_t row = 0; row < rows.size(); ++row)
-        if (rows[row].isCancel) return row;
-    return std::nullopt;
-}
-
 // A focused push button is the one Enter presses, as in a dialog; elsewhere
 // the window's own default button (if it has one) is.
 void FormWindow::updateDefaultButton(HWND focus) {
@@ -424,7 +391,7 @@ void FormWindow::updateDefaultButton(HWND focus) {
     for (std::size_t row = 0; row < rows.size(); ++row) {
         HWND h = controls_[row];
         if (!h || rows[row].kind != Kind::Button) continue;
-        const bool want = focusIsButton ? h == focus : rows[row].isDefault;
+        const bool want = focusIsButton ? h == focus : spec().defaultButton() == row;
         const bool is = (GetWindowLongPtrW(h, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
         if (want != is) SendMessageW(h, BM_SETSTYLE, want ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
     }
@@ -432,7 +399,7 @@ void FormWindow::updateDefaultButton(HWND focus) {
 
 // --- bringing the widgets in line with the core ---
 
-void FormWindow::sync(Form& form) {
+void FormWindow::sync(const Form& form) {
     if (!hwnd_) return;
     const HWND focusBefore = GetFocus();
     const std::wstring caption = widen(form.caption());
@@ -456,7 +423,7 @@ bool FormWindow::setText(HWND control, const std::string& text) {
     return true;
 }
 
-void FormWindow::syncControl(std::size_t row, Control& c) {
+void FormWindow::syncControl(std::size_t row, const Control& c) {
     if (c.kind() == Kind::Timer) {
         syncTimer(row, c);
         return;
@@ -498,7 +465,7 @@ void FormWindow::syncControl(std::size_t row, Control& c) {
             break;
         }
         case Kind::Spinner: {
-            const int pos = scrollPosition(c.spec(), c.value());
+            const int pos = c.thumbPosition();
             if (GetScrollPos(h, SB_CTL) != pos) SetScrollPos(h, SB_CTL, pos, TRUE);
             break;
         }
@@ -513,7 +480,7 @@ void FormWindow::syncControl(std::size_t row, Control& c) {
     }
 }
 
-void FormWindow::syncTimer(std::size_t row, Control& c) {
+void FormWindow::syncTimer(std::size_t row, const Control& c) {
     RealTimer& t = timers_[row];
     const bool run = c.enabled() && c.interval() > 0;
     const auto id = static_cast<UINT_PTR>(controlId(row));
@@ -534,8 +501,7 @@ void FormWindow::syncTimer(std::size_t row, Control& c) {
 void FormWindow::onCommand(int id, int code, HWND control) {
     // Enter and Escape, from the dialog manager.
     if (id == IDOK || id == IDCANCEL) {
-        if (const auto row = id == IDOK ? defaultRow() : cancelRow(); row && liveForm())
-            shell_.forward([&](App& app) { app.click(id_, *row); });
+        if (liveForm()) shell_.forward([&](App& app) { id == IDOK ? app.defaultKey(id_) : app.cancelKey(id_); });
         return;
     }
     const auto row = rowOf(control);
@@ -565,35 +531,31 @@ void FormWindow::onCommand(int id, int code, HWND control) {
 
 void FormWindow::onVScroll(WPARAM wParam, HWND control) {
     const auto row = rowOf(control);
-    Form* form = liveForm();
+    const Form* form = liveForm();
     if (!row || !form) return;
-    const ControlSpec& c = spec().controls[*row];
-    const int current = scrollPosition(c, form->control(*row).value());
-    int target = current;
+    SpinAction action = SpinAction::Thumb;
+    int position = 0;
     switch (LOWORD(wParam)) {
         case SB_LINEUP:
         case SB_PAGEUP:
-            target = current - 1;
+            action = SpinAction::UpperArrow;
             break;
         case SB_LINEDOWN:
         case SB_PAGEDOWN:
-            target = current + 1;
+            action = SpinAction::LowerArrow;
             break;
         case SB_TOP:
-            target = 0;
             break;
         case SB_BOTTOM:
-            target = scrollRange(c);
+            position = form->control(*row).thumbRange();
             break;
         case SB_THUMBPOSITION:
-            target = static_cast<short>(HIWORD(wParam));
+            position = static_cast<short>(HIWORD(wParam));
             break;
         default:
             return;  // the thumb's dragging changes nothing until it is let go
     }
-    // Towards the upper end (a smaller position) is a step up.
-    const int delta = current - target;
-    shell_.forward([&](App& app) { app.scrolled(id_, *row, delta); });
+    shell_.forward([&](App& app) { app.spin(id_, *row, action, position); });
 }
 
 void FormWindow::onTimer(UINT_PTR id) {
@@ -663,25 +625,30 @@ void FormWindow::paint(HDC dc) {
         if (right.left < right.right) FillRect(dc, &right, face);
         if (below.top < below.bottom) FillRect(dc, &below, face);
     }
-    drawLines(dc, {});
+    drawLines(dc, {}, POINT{0, 0});
 }
 
-void FormWindow::drawLines(HDC dc, std::string_view container) {
-    for (const ControlSpec& c : spec().controls) {
+void FormWindow::drawLines(HDC dc, std::string_view container, POINT origin) {
+    const auto rows = spec().controls;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const ControlSpec& c = rows[row];
         if (c.kind != Kind::Line || c.container != container) continue;
         HPEN pen = CreatePen(PS_SOLID, std::max(1, scaled(1, dpi_)), toColorRef(c.foreColor.value_or(0)));
         HGDIOBJ old = SelectObject(dc, pen);
-        // A line runs from (left, top) to (width, height) of its container.
-        MoveToEx(dc, twipsToPixels(c.left, dpi_), twipsToPixels(c.top, dpi_), nullptr);
-        LineTo(dc, twipsToPixels(c.width, dpi_), twipsToPixels(c.height, dpi_));
+        const TwipsLine l = spec().clientLine(row);
+        MoveToEx(dc, twipsToPixels(l.x1, dpi_) - origin.x, twipsToPixels(l.y1, dpi_) - origin.y, nullptr);
+        LineTo(dc, twipsToPixels(l.x2, dpi_) - origin.x, twipsToPixels(l.y2, dpi_) - origin.y);
         SelectObject(dc, old);
         DeleteObject(pen);
     }
 }
 
+// The frame is a window of its own: its lines are drawn into it, moved by
+// where it stands in the client area.
 void FormWindow::paintFrame(HWND frame, std::size_t row) {
     HDC dc = GetDC(frame);
-    drawLines(dc, spec().controls[row].name);
+    const RECT r = controlRect(row);
+    drawLines(dc, spec().controls[row].name, POINT{r.left, r.top});
     ReleaseDC(frame, dc);
 }
 

@@ -34,13 +34,13 @@ public:
     FormWindow& operator=(const FormWindow&) = delete;
 
     // Creates the hidden window and its controls; false on failure.
-    bool create(Form& form);
+    bool create(const Form& form);
     void show();
     void hide();
     void destroy();
     void bringToFront();
     // Widgets, caption and timers from the core's state.
-    void sync(Form& form);
+    void sync(const Form& form);
 
     HWND hwnd() const { return hwnd_; }
     WindowId id() const { return id_; }
@@ -80,31 +80,30 @@ private:
 
     const WindowSpec& spec() const;
     // The core's window, while it is still the one this window was made for.
-    Form* liveForm() const;
+    const Form* liveForm() const;
     std::optional<std::size_t> rowOf(HWND control) const;
 
-    void createControls(Form& form);
+    void createControls(const Form& form);
     void createTooltips();
     void place();
     void layout();
     void applyFonts();
-    RECT controlRect(const ControlSpec& c) const;
-    POINT containerOrigin(const ControlSpec& c) const;
+    // The layout's client rectangle of a row, in pixels at the window's dpi.
+    RECT controlRect(std::size_t row) const;
     const Font& fontOf(const ControlSpec& c) const;
 
-    void syncControl(std::size_t row, Control& c);
-    void syncTimer(std::size_t row, Control& c);
+    void syncControl(std::size_t row, const Control& c);
+    void syncTimer(std::size_t row, const Control& c);
     // False when the control already shows the text.
     bool setText(HWND control, const std::string& text);
     void keepFocusUsable();
     void updateDefaultButton(HWND focus);
     HWND firstTabStop() const;
-    std::optional<std::size_t> defaultRow() const;
-    std::optional<std::size_t> cancelRow() const;
 
     void drawLabel(const DRAWITEMSTRUCT& item, std::size_t row);
     void drawPicture(const DRAWITEMSTRUCT& item);
-    void drawLines(HDC dc, std::string_view container);
+    // The lines of a container, into a dc whose origin lies at origin of the client area.
+    void drawLines(HDC dc, std::string_view container, POINT origin);
     void paintFrame(HWND frame, std::size_t row);
 
     Shell& shell_;

@@ -1,9 +1,8 @@
 #include "shell.hpp"
 
+#include <utility>
+
 namespace tarvix::win {
-namespace {
-constexpr WindowId kWindows[] = {WindowId::Start, WindowId::Main, WindowId::About};
-}
 
 Shell::Shell(HINSTANCE instance, App& app, WindowsPlatform& platform)
     : instance_(instance), app_(app), platform_(platform) {
@@ -35,7 +34,7 @@ int Shell::run() {
 
 void Shell::dispatch(MSG& msg) {
     bool handled = false;
-    for (WindowId id : kWindows) {
+    for (WindowId id : kWindowIds) {
         FormWindow* w = window(id);
         if (w && w->hwnd() && IsDialogMessageW(w->hwnd(), &msg)) {
             handled = true;
@@ -70,7 +69,7 @@ void Shell::sync() {
 }
 
 void Shell::syncOnce() {
-    for (WindowId id : kWindows) {
+    for (WindowId id : kWindowIds) {
         const FormWindow* w = window(id);
         if (w && (!app_.loaded(id) || app_.generation(id) != w->generation())) retire(id);
     }
@@ -79,10 +78,10 @@ void Shell::syncOnce() {
     if (!app_.busy())
         for (auto& w : retired_) w->destroy();
 
-    for (WindowId id : kWindows) {
-        Form* form = app_.form(id);
+    for (WindowId id : kWindowIds) {
+        const Form* form = std::as_const(app_).form(id);
         if (!form) continue;
-        auto& w = windows_[index(id)];
+        auto& w = windows_[indexOf(id)];
         if (!w) {
             auto fresh = std::make_unique<FormWindow>(*this, id, app_.generation(id));
             if (!fresh->create(*form)) {
@@ -90,22 +89,22 @@ void Shell::syncOnce() {
                 PostQuitMessage(1);
                 continue;
             }
-            frontSeen_[index(id)] = app_.frontRequests(id);
+            frontSeen_[indexOf(id)] = app_.frontRequests(id);
             w = std::move(fresh);
             w->sync(*form);
             w->show();
             continue;
         }
         w->sync(*form);
-        if (frontSeen_[index(id)] != app_.frontRequests(id)) {
-            frontSeen_[index(id)] = app_.frontRequests(id);
+        if (frontSeen_[indexOf(id)] != app_.frontRequests(id)) {
+            frontSeen_[indexOf(id)] = app_.frontRequests(id);
             w->bringToFront();
         }
     }
 }
 
 void Shell::retire(WindowId id) {
-    auto& w = windows_[index(id)];
+    auto& w = windows_[indexOf(id)];
     w->hide();
     retired_.push_back(std::move(w));
 }

@@ -37,13 +37,13 @@ public:
     }
     void sync();
 
-    App& app() { return app_; }
+    // The core, to read; events reach it only through forward().
+    const App& app() const { return app_; }
     HINSTANCE instance() const { return instance_; }
     HWND windowOf(WindowId id) const override;
-    FormWindow* window(WindowId id) const { return windows_[index(id)].get(); }
+    FormWindow* window(WindowId id) const { return windows_[indexOf(id)].get(); }
 
 private:
-    static std::size_t index(WindowId id) { return static_cast<std::size_t>(id); }
     void syncOnce();
     void retire(WindowId id);
     void collectRetired();
@@ -51,8 +51,8 @@ private:
     HINSTANCE instance_;
     App& app_;
     WindowsPlatform& platform_;
-    std::array<std::unique_ptr<FormWindow>, 3> windows_;
-    std::array<unsigned, 3> frontSeen_{};
+    std::array<std::unique_ptr<FormWindow>, kWindowCount> windows_;
+    std::array<unsigned, kWindowCount> frontSeen_{};
     // Windows whose core window is gone. Hidden while a handler still runs (it
     // may sit in a message box owned by them), destroyed after; the objects are
     // freed only from the message loop, never under their own window procedure.

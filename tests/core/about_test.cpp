@@ -128,5 +128,36 @@ TEST_F(About, OkClosesOnlyTheAboutWindow) {
     EXPECT_TRUE(fake.shellCalls.empty());
 }
 
+TEST_F(About, EnterAndEscapeEachPressOk) {
+    for (const bool enter : {true, false}) {
+        SCOPED_TRACE(enter ? "Enter" : "Escape");
+        click("Command1");
+        ASSERT_TRUE(app.loaded(WindowId::About));
+        enter ? app.defaultKey(WindowId::About) : app.cancelKey(WindowId::About);
+        EXPECT_FALSE(app.loaded(WindowId::About));
+        EXPECT_TRUE(app.loaded(WindowId::Main));
+    }
+    // Nothing is left to press once the window is gone.
+    app.defaultKey(WindowId::About);
+    app.cancelKey(WindowId::About);
+    EXPECT_FALSE(app.loaded(WindowId::About));
+    EXPECT_TRUE(fake.shellCalls.empty());
+    EXPECT_TRUE(fake.messageBoxes.empty());
+}
+
+TEST_F(About, EscapeClosingTheLastWindowEndsTheProgram) {
+    app.closeRequested(WindowId::Main);
+    ASSERT_FALSE(app.ended());
+    app.cancelKey(WindowId::About);
+    EXPECT_TRUE(app.ended());
+}
+
+TEST_F(About, AKeyDoesNotPressADisabledOk) {
+    aboutForm().cmdOK.setEnabled(false);
+    app.defaultKey(WindowId::About);
+    app.cancelKey(WindowId::About);
+    EXPECT_TRUE(app.loaded(WindowId::About));
+}
+
 }  // namespace
 }  // namespace tarvix::test

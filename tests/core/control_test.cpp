@@ -7,9 +7,12 @@
 
 #include "control.hpp"
 #include "layout.hpp"
+#include "tarvix_fixture.hpp"
 
 namespace tarvix {
 namespace {
+
+using test::WindowCode;
 
 const ControlSpec& layoutRow(std::string_view name) {
     return *mainWindow().find(name);
@@ -18,7 +21,7 @@ const ControlSpec& layoutRow(std::string_view name) {
 TEST(ControlRules, AWriteByCodeRunsChangeOnlyWhenTheTextChanges) {
     Control field(layoutRow("txtMin"));
     int changes = 0;
-    field.onChange = [&] { ++changes; };
+    WindowCode::onChange(field, [&] { ++changes; });
     field.setText("00");  // the text it already has
     EXPECT_EQ(changes, 0);
     field.setText("07");
@@ -32,10 +35,10 @@ TEST(ControlRules, AWriteByCodeRunsChangeOnlyWhenTheTextChanges) {
 TEST(ControlRules, ChangeRunsNestedInsideTheWriteAndSeesTheNewText) {
     Control field(layoutRow("txtSek"));
     std::vector<std::string> seen;
-    field.onChange = [&] {
+    WindowCode::onChange(field, [&] {
         seen.push_back(field.text());
         if (field.text() == "99") field.setText("59");
-    };
+    });
     field.setText("99");
     EXPECT_EQ(seen, (std::vector<std::string>{"99", "59"}));
     EXPECT_EQ(field.text(), "59");
@@ -45,7 +48,7 @@ TEST(ControlRules, ASpinnerRunsChangeOnlyForANewValueWithinItsRange) {
     Control spinner(layoutRow("vsStd2"));  // disabled at creation
     ASSERT_FALSE(spinner.enabled());
     int changes = 0;
-    spinner.onChange = [&] { ++changes; };
+    WindowCode::onChange(spinner, [&] { ++changes; });
     spinner.setValue(0);
     EXPECT_EQ(changes, 0);
     spinner.setValue(23);
@@ -59,15 +62,51 @@ TEST(ControlRules, ASpinnerRunsChangeOnlyForANewValueWithinItsRange) {
 TEST(ControlRules, TheUpperArrowRaisesTheValueAndStopsAtEitherEnd) {
     Control spinner(layoutRow("vsMin"));
     int changes = 0;
-    spinner.onChange = [&] { ++changes; };
-    spinner.step(-1);
+    WindowCode::onChange(spinner, [&] { ++changes; });
+    spinner.spin(SpinAction::LowerArrow);
     EXPECT_EQ(spinner.value(), 0);
     EXPECT_EQ(changes, 0);
-    for (int i = 0; i < 70; ++i) spinner.step(+1);
+    for (int i = 0; i < 70; ++i) spinner.spin(SpinAction::UpperArrow);
     EXPECT_EQ(spinner.value(), 59);
     EXPECT_EQ(changes, 59);
-    spinner.step(-1);
+    spinner.spin(SpinAction::LowerArrow);
     EXPECT_EQ(spinner.value(), 58);
+}
+
+// The scroll bar counts from its upper arrow, where the larger number stands.
+TEST(ControlRules, TheThumbStandsAtZeroForTheLargestValueAndSetsTheValueWhereItIsLetGo) {
+    struct Case {
+        std::string_view spinner;
+        int letGoAt, value, position;
+    };
+    const std::vector<Case> cases = {
+        {"vsStd", 0, 23, 0},
+        {"vsStd", 23, 0, 23},
+        {"vsStd", 16, 7, 16},
+        {"vsSek", 1, 58, 1},
+        {"vsSek", 59, 0, 59},
+        {"vsSek", -3, 59, 0},   // beyond the upper end
+        {"vsSek", 400, 0, 59},  // beyond the lower end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.spinner) + " at " + std::to_string(c.letGoAt));
+        Control spinner(layoutRow(c.spinner));
+        EXPECT_EQ(spinner.thumbRange(), layoutRow(c.spinner).min);
+        spinner.spin(SpinAction::Thumb, c.letGoAt);
+        EXPECT_EQ(spinner.value(), c.value);
+        EXPECT_EQ(spinner.thumbPosition(), c.position);
+    }
+}
+
+TEST(ControlRules, AThumbLetGoWhereItStoodRunsNoChange) {
+    Control spinner(layoutRow("vsMin"));
+    int changes = 0;
+    WindowCode::onChange(spinner, [&] { ++changes; });
+    spinner.spin(SpinAction::Thumb, spinner.thumbPosition());
+    EXPECT_EQ(changes, 0);
+    spinner.spin(SpinAction::Thumb, 30);
+    EXPECT_EQ(spinner.value(), 29);
+    EXPECT_EQ(changes, 1);
 }
 
 TEST(ControlRules, TheModeListTakesOnlyItsOwnEntries) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -57,6 +60,12 @@ TEST(Layout, WindowsHaveTheirCaptionsSizesBordersAndPlaces) {
     EXPECT_FALSE(aboutWindow().minButton);
     EXPECT_FALSE(aboutWindow().maxButton);
     EXPECT_EQ(startWindow().picture, Picture::SplashJpeg);
+    EXPECT_EQ(mainWindow().picture, Picture::None);
+    EXPECT_EQ(aboutWindow().picture, Picture::None);
+    // The About window, a tool window, shows no icon.
+    EXPECT_EQ(startWindow().icon, Icon::Splash);
+    EXPECT_EQ(mainWindow().icon, Icon::Program);
+    EXPECT_EQ(aboutWindow().icon, Icon::None);
 }
 
 TEST(Layout, TheSplashHoldsOnlyItsEightHundredMillisecondTimer) {
@@ -95,6 +104,81 @@ TEST(Layout, MainHasNoDefaultOrCancelButton) {
         EXPECT_FALSE(c.isDefault) << c.name;
         EXPECT_FALSE(c.isCancel) << c.name;
     }
+    EXPECT_EQ(mainWindow().defaultButton(), std::nullopt);
+    EXPECT_EQ(mainWindow().cancelButton(), std::nullopt);
+    EXPECT_EQ(startWindow().defaultButton(), std::nullopt);
+    EXPECT_EQ(startWindow().cancelButton(), std::nullopt);
+}
+
+TEST(Layout, EnterAndEscapeBothPressOkInTheAboutWindow) {
+    EXPECT_EQ(aboutWindow().defaultButton(), aboutWindow().rowOf("cmdOK"));
+    EXPECT_EQ(aboutWindow().cancelButton(), aboutWindow().rowOf("cmdOK"));
+}
+
+TEST(Layout, TheTwoSchedulingModesFormTheOnlyOptionGroup) {
+    const WindowSpec& w = mainWindow();
+    const int group = w.optionGroup(w.rowOf("opt", 0));
+    EXPECT_GE(group, 0);
+    EXPECT_EQ(w.optionGroup(w.rowOf("opt", 1)), group);
+    for (WindowId id : kWindowIds) {
+        const WindowSpec& ws = windowSpec(id);
+        for (std::size_t r = 0; r < ws.controls.size(); ++r)
+            if (ws.controls[r].kind != Kind::OptionButton) {
+                EXPECT_EQ(ws.optionGroup(r), -1) << ws.controls[r].name;
+            }
+    }
+}
+
+// A shell whose toolkit groups option buttons by their order (Win32 does)
+// can map a group one to one only when its rows follow one another.
+TEST(Layout, EveryOptionGroupIsOneRunOfRows) {
+    for (WindowId id : kWindowIds) {
+        const WindowSpec& w = windowSpec(id);
+        std::map<int, std::size_t> lastRow;
+        for (std::size_t r = 0; r < w.controls.size(); ++r) {
+            const int group = w.optionGroup(r);
+            if (group < 0) continue;
+            if (const auto it = lastRow.find(group); it != lastRow.end()) {
+                EXPECT_EQ(it->second + 1, r) << w.controls[r].name << " " << w.controls[r].index;
+            }
+            lastRow[group] = r;
+        }
+    }
+}
+
+TEST(Layout, ControlsInsideAFrameLieAtTheFramesPlacePlusTheirOwn) {
+    struct Case {
+        WindowId window;
+        std::string_view name;
+        int index;
+        TwipsRect client;
+    };
+    const std::vector<Case> cases = {
+        {WindowId::Main, "txtStd", -1, {1080, 1080, 495, 315}},  // in the client area: unchanged
+        {WindowId::Main, "Frame1", -1, {240, 600, 3735, 1575}},
+        {WindowId::Main, "txtSek", -1, {2760, 1080, 495, 315}},
+        {WindowId::Main, "opt", 1, {360, 1700, 615, 255}},
+        {WindowId::Main, "vsSek2", -1, {3240, 1700, 200, 300}},
+        {WindowId::Main, "Label5", -1, {480, 3360, 3135, 255}},
+        {WindowId::About, "lblEMail", -1, {1200, 1800, 1575, 255}},
+        {WindowId::About, "Label4", 3, {1200, 1560, 1335, 255}},
+        {WindowId::About, "cmdOK", -1, {3000, 2640, 1260, 345}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.index));
+        const WindowSpec& w = windowSpec(c.window);
+        EXPECT_EQ(w.clientRect(w.rowOf(c.name, c.index)), c.client);
+    }
+    // The countdown row stands level with the seconds pair inside the frame.
+    const WindowSpec& m = mainWindow();
+    EXPECT_EQ(m.clientRect(m.rowOf("txtStd")).top, m.clientRect(m.rowOf("txtSek")).top);
+    EXPECT_EQ(m.clientRect(m.rowOf("vsStd")).top, m.clientRect(m.rowOf("vsSek")).top);
+}
+
+TEST(Layout, BothEndsOfALineMoveWithItsFrame) {
+    EXPECT_EQ(mainWindow().clientLine(mainWindow().rowOf("Line1")), (TwipsLine{240, 1500, 3960, 1500}));
+    EXPECT_EQ(aboutWindow().clientLine(aboutWindow().rowOf("Line1", 1)), (TwipsLine{120, 2520, 5640, 2520}));
+    EXPECT_THROW((void)mainWindow().clientLine(mainWindow().rowOf("Frame1")), std::invalid_argument);
 }
 
 TEST(Layout, FiveWindowLevelControlsLineUpWithTheFramesTheyLieOver) {
@@ -265,6 +349,11 @@ TEST(Layout, MainFontsAndColoursOfTheTitleStatusAndCaptions) {
     EXPECT_EQ(status.font->centiPoints, 825);
     EXPECT_TRUE(status.font->bold);
     EXPECT_EQ(status.foreColor, 255u);
+    EXPECT_EQ(status.foreColor, kStatusRed);
+    // The status line blinks between red and the title's brown.
+    EXPECT_EQ(kStatusRed, 255u);
+    EXPECT_EQ(kStatusBrown, 16512u);
+    EXPECT_EQ(kStatusBrown, *title.foreColor);
 
     ASSERT_NE(mainRow("lbl7").font, nullptr);
     EXPECT_TRUE(mainRow("lbl7").font->bold);
@@ -354,8 +443,32 @@ TEST(Layout, AboutControlsSitAtTheirPlaces) {
     }
 }
 
+// The version is written once, in CMakeLists.txt; every text of it follows.
+TEST(Layout, TheVersionTextsComeFromTheProjectVersion) {
+    const std::string version = TARVIX_TEST_PROJECT_VERSION;
+    EXPECT_EQ(mainRow("Label6").caption, "V." + version);
+    EXPECT_EQ(aboutRow("lblVersion").caption, "Version " + version);
+    EXPECT_EQ(TARVIX_VERSION_TEXT, version);
+    EXPECT_EQ(TARVIX_VERSION_MAJOR, TARVIX_TEST_VERSION_MAJOR);
+    EXPECT_EQ(TARVIX_VERSION_MINOR, TARVIX_TEST_VERSION_MINOR);
+    EXPECT_EQ(TARVIX_VERSION_REVISION, TARVIX_TEST_VERSION_PATCH);
+    // The version resource's text: the minor number in two digits, the revision in four.
+    char file[32];
+    std::snprintf(file,
+                  sizeof file,
+                  "%d.%02d.%04d",
+                  TARVIX_TEST_VERSION_MAJOR,
+                  TARVIX_TEST_VERSION_MINOR,
+                  TARVIX_TEST_VERSION_PATCH);
+    EXPECT_STREQ(TARVIX_FILE_VERSION_STR, file);
+    EXPECT_STREQ(TARVIX_PRODUCT_VERSION_STR, file);
+    const int numbers[] = {TARVIX_FILEVERSION_NUM};
+    EXPECT_EQ(std::vector<int>(std::begin(numbers), std::end(numbers)),
+              (std::vector<int>{TARVIX_TEST_VERSION_MAJOR, TARVIX_TEST_VERSION_MINOR, 0, TARVIX_TEST_VERSION_PATCH}));
+}
+
 TEST(Layout, EveryRowIsFoundByItsNameAndIndex) {
-    for (WindowId id : {WindowId::Start, WindowId::Main, WindowId::About}) {
+    for (WindowId id : kWindowIds) {
         const WindowSpec& w = windowSpec(id);
         for (std::size_t r = 0; r < w.controls.size(); ++r)
             EXPECT_EQ(w.rowOf(w.controls[r].name, w.controls[r].index), r) << w.controls[r].name;

@@ -121,8 +121,9 @@ TEST(PowerDispatch, MatchesTheWholeNameExactly) {
 }
 
 TEST(PowerDispatch, HoldsOneRowPerListEntryInTheListsOrder) {
-    ASSERT_EQ(powerActions().size(), std::size(kPowerModes));
-    for (std::size_t i = 0; i < powerActions().size(); ++i) EXPECT_EQ(powerActions()[i].mode, kPowerModes[i]);
+    const auto& items = mainWindow().find("cmbmodus")->items;
+    ASSERT_EQ(powerActions().size(), items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(powerActions()[i].mode, items[i]);
 }
 
 using PowerActionEnd = TarvixTest;
@@ -131,7 +132,7 @@ TEST_F(PowerActionEnd, ANameMatchingNoModePerformsNothingAndStillEndsTheProgram)
     startProgram();
     click("Command1");
     // The list cannot hold such a name; a handler hands one over directly.
-    mainForm().Command1.onClick = [this] { app.powerAction("neustart"); };
+    WindowCode::onClick(mainForm().Command1, [this] { app.powerAction("neustart"); });
     click("Command1");
     EXPECT_TRUE(fake.systemToolStarts.empty());
     EXPECT_TRUE(fake.suspendCalls.empty());

@@ -296,6 +296,19 @@ TEST_F(RunControl, TheUserCannotChangeTheFieldsDuringARun) {
     EXPECT_EQ(status(), "Countdown: 00:00:29");
 }
 
+TEST_F(RunControl, EnterAndEscapePressNothingInTheMainWindow) {
+    paste("txtSek", "30");
+    app.defaultKey(WindowId::Main);
+    app.cancelKey(WindowId::Main);
+    EXPECT_FALSE(running());
+    click("cmd_start");
+    app.defaultKey(WindowId::Main);
+    app.cancelKey(WindowId::Main);
+    EXPECT_TRUE(running());
+    EXPECT_TRUE(enabled("cmd_stop"));
+    EXPECT_TRUE(fake.messageBoxes.empty());
+}
+
 // --- no mode selected ---
 
 TEST_F(RunControl, StartWithoutAModeAsksForOneWhileTheBlinkGoesOnThenStops) {

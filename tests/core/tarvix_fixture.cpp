@@ -1,16 +1,10 @@
 #include "tarvix_fixture.hpp"
 
 #include <algorithm>
-#include <array>
 #include <limits>
 #include <stdexcept>
 
 namespace tarvix::test {
-namespace {
-
-constexpr std::array<WindowId, 3> kWindows = {WindowId::Start, WindowId::Main, WindowId::About};
-
-}  // namespace
 
 void TarvixTest::startProgram() {
     app.startUp();
@@ -118,7 +112,13 @@ void TarvixTest::deleteFirst(std::string_view field) {
 }
 
 void TarvixTest::arrow(std::string_view spinner, int delta) {
-    app.scrolled(WindowId::Main, row(WindowId::Main, spinner), delta);
+    if (delta != 1 && delta != -1) throw std::invalid_argument("one arrow at a time");
+    app.spin(WindowId::Main, row(WindowId::Main, spinner), delta > 0 ? SpinAction::UpperArrow : SpinAction::LowerArrow);
+    syncTimers();
+}
+
+void TarvixTest::thumb(std::string_view spinner, int position) {
+    app.spin(WindowId::Main, row(WindowId::Main, spinner), SpinAction::Thumb, position);
     syncTimers();
 }
 
@@ -150,7 +150,7 @@ void TarvixTest::moveOverAboutSurface() {
 // A timer's slot remembers the load and start it was counted from; a timer
 // started afresh (armCount moved) counts its interval from now again.
 void TarvixTest::syncTimers() {
-    for (WindowId id : kWindows) {
+    for (WindowId id : kWindowIds) {
         const int w = static_cast<int>(id);
         Form* f = app.form(id);
         for (std::size_t r = 0; r < windowSpec(id).controls.size(); ++r) {

@@ -16,8 +16,15 @@
 
 namespace tarvix::test {
 
-constexpr Color kRed = 255;
-constexpr Color kBrown = 16512;
+constexpr Color kRed = kStatusRed;
+constexpr Color kBrown = kStatusBrown;
+
+// Attaches handlers the way a window's own code does, for controls and
+// windows that a test sets up itself.
+struct WindowCode : Form {
+    using Form::onChange;
+    using Form::onClick;
+};
 
 class TarvixTest : public ::testing::Test {
 protected:
@@ -49,8 +56,10 @@ protected:
     void clear(std::string_view field) { paste(field, ""); }
     // The Delete key with the caret at the start.
     void deleteFirst(std::string_view field);
-    // +1 is the upper arrow.
+    // +1 is the upper arrow, -1 the lower one.
     void arrow(std::string_view spinner, int delta);
+    // The thumb dragged and let go at a scroll position.
+    void thumb(std::string_view spinner, int position);
     // Countdown or clock-time fields, entered by pasting each one.
     void enterTimes(std::string_view std, std::string_view min, std::string_view sek);
     void enterClockTime(std::string_view std, std::string_view min, std::string_view sek);

@@ -191,6 +191,44 @@ TEST_F(TimeEntry, DisabledPairsIgnoreTheUser) {
     EXPECT_EQ(value("vsMin2"), 0);
 }
 
+TEST_F(TimeEntry, TheThumbLetGoSetsTheValueThereAndTheFieldFollows) {
+    struct Case {
+        std::string_view spinner;
+        int position;
+        std::string_view field, text;
+        int value;
+    };
+    // Position 0 is the upper end, where the largest number stands.
+    const std::vector<Case> cases = {
+        {"vsStd", 0, "txtStd", "23", 23},
+        {"vsStd", 16, "txtStd", "7", 7},
+        {"vsStd", 23, "txtStd", "0", 0},
+        {"vsMin", 0, "txtMin", "59", 59},
+        {"vsMin", 45, "txtMin", "14", 14},
+        {"vsSek", 58, "txtSek", "01", 1},
+        {"vsSek", -1, "txtSek", "59", 59},  // above the upper end
+        {"vsSek", 999, "txtSek", "00", 0},  // below the lower end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.spinner) + " at " + std::to_string(c.position));
+        thumb(c.spinner, c.position);
+        EXPECT_EQ(text(c.field), c.text);
+        EXPECT_EQ(value(c.spinner), c.value);
+    }
+}
+
+TEST_F(TimeEntry, AThumbLetGoWhereItStoodLeavesTheTextAsTyped) {
+    paste("txtStd", "23");
+    paste("txtStd", "023");  // the value stays: the spinner writes nothing
+    ASSERT_EQ(value("vsStd"), 23);
+    thumb("vsStd", mainControl("vsStd").thumbPosition());
+    EXPECT_EQ(text("txtStd"), "023");
+    // The clock-time set is disabled in countdown mode.
+    thumb("vsMin2", 0);
+    EXPECT_EQ(text("txtMin2"), "00");
+    EXPECT_EQ(value("vsMin2"), 0);
+}
+
 TEST_F(TimeEntry, WritesByCodeRunTheChainAlsoForDisabledFields) {
     ASSERT_FALSE(enabled("txtMin2"));
     mainForm().txtMin2.setText("75");

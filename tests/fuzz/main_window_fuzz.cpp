@@ -1,7 +1,7 @@
 // libFuzzer target: arbitrary bytes become what a person and the system do to
-// the main window (typed keys, pastes, Delete, arrow clicks, mode switches,
-// start and stop, list choices, ticks as time passes, wall-clock steps, a
-// power action that cannot start) and go in through App's shell entry points.
+// the main window (typed keys, pastes, Delete, arrow clicks and thumb drags,
+// mode switches, start and stop, list choices, Enter and Escape, ticks as time
+// passes, wall-clock steps, a power action that cannot start) and go in through App's shell entry points.
 // After every event the rules that the rest of the program relies on must hold;
 // any breach aborts, and so do the sanitizers.
 //
@@ -101,9 +101,37 @@ private:
     std::size_t pos_ = 0;
 };
 
-enum Op : std::uint8_t { Key, Paste, Delete, ArrowUp, ArrowDown, Mode, Start, Stop, List, Tick, Wall, Refuse, kOps };
-const char* const kOpNames[] = {
-    "key", "paste", "delete", "up", "down", "mode", "start", "stop", "list", "tick", "wall", "refuse"};
+enum Op : std::uint8_t {
+    Key,
+    Paste,
+    Delete,
+    ArrowUp,
+    ArrowDown,
+    Mode,
+    Start,
+    Stop,
+    List,
+    Tick,
+    Wall,
+    Refuse,
+    Thumb,
+    EnterEscape,
+    kOps
+};
+const char* const kOpNames[] = {"key",
+                                "paste",
+                                "delete",
+                                "up",
+                                "down",
+                                "mode",
+                                "start",
+                                "stop",
+                                "list",
+                                "tick",
+                                "wall",
+                                "refuse",
+                                "thumb",
+                                "enter/esc"};
 
 // TARVIX_FUZZ_TRACE=1 prints every event with the status line, to read a find.
 bool trace() {
@@ -195,7 +223,19 @@ private:
             case ArrowUp:
             case ArrowDown:
                 in_.next();
-                app_.scrolled(WindowId::Main, row(p.spinner), op == ArrowUp ? +1 : -1);
+                app_.spin(
+                    WindowId::Main, row(p.spinner), op == ArrowUp ? SpinAction::UpperArrow : SpinAction::LowerArrow);
+                break;
+            case Thumb:
+                in_.next();
+                // Positions outside 0..thumbRange() too: a shell passes on what the scroll bar reports.
+                app_.spin(WindowId::Main, row(p.spinner), SpinAction::Thumb, static_cast<std::int8_t>(in_.next()));
+                break;
+            case EnterEscape:
+                if (in_.next() % 2)
+                    app_.defaultKey(WindowId::Main);
+                else
+                    app_.cancelKey(WindowId::Main);
                 break;
             case Mode:
                 app_.click(WindowId::Main, row("opt", in_.next() % 2));
@@ -389,6 +429,8 @@ private:
             const int v = spinner.value();
             const std::string where = std::string(p.field) + " \"" + t + "\", " + p.spinner + " " + std::to_string(v);
             if (v < spinner.spec().max || v > spinner.spec().min) breach("spinner out of range: " + where);
+            if (spinner.thumbPosition() < 0 || spinner.thumbPosition() > spinner.thumbRange())
+                breach("thumb outside its scroll range: " + where);
             if (v != roundHalfEven(leadingNumber(t))) breach("spinner not in step with its field: " + where);
             // The box cuts what the user enters; what the program writes itself
             // is the spinner's text or the bottom clamp's "0", never longer.

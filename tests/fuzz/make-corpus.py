@@ -9,7 +9,7 @@ from 0x80 up selects everything after the caret.
 """
 import pathlib
 
-KEY, PASTE, DELETE, UP, DOWN, MODE, START, STOP, LIST, TICK, WALL, REFUSE = range(12)
+KEY, PASTE, DELETE, UP, DOWN, MODE, START, STOP, LIST, TICK, WALL, REFUSE, THUMB, ENTER_ESCAPE = range(14)
 STD, MIN, SEK, STD2, MIN2, SEK2 = range(6)
 TIMER1, TBLINK, TBLINK2 = range(3)
 
@@ -50,6 +50,8 @@ SEEDS = {
     + [WALL, 256 - 12] + ticks(2),
     "typed-keys": header() + key(STD, ord("5")) + key(STD, ord("0")) + key(MIN, ord("7")) + key(MIN, 8)
     + key(SEK, 13) + key(SEK, 22) + key(SEK, -1) + key(SEK, 228) + key(STD, ord("9"), 0, 255),
+    "thumbs": header() + [THUMB, STD, 0, THUMB, MIN, 30, THUMB, SEK, 59, THUMB, SEK, 60, THUMB, MIN, 0xFF, MODE, 1,
+                          THUMB, STD2, 23, ENTER_ESCAPE, 1, ENTER_ESCAPE, 0],
     "arrows": header() + [UP, STD] * 25 + [DOWN, MIN] * 3 + [UP, SEK] * 61 + [MODE, 1] + [UP, STD2] * 3
     + [DOWN, SEK2],
     "odd-pastes": header() + paste(MIN, "-5") + paste(MIN, "2.5") + paste(MIN, "3.5") + paste(STD, "&HF")

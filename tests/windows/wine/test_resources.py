@@ -119,6 +119,13 @@ class VersionResourceTest(unittest.TestCase):
         for old, new in edits:
             self.assertIn(old, rc, "edit no longer applies to tarvix.rc")
             rc = rc.replace(old, new)
+        # The manifest as CMake configures it from project(VERSION) 0.9.3.
+        with open(os.path.join(RES, "Tarvix.manifest.in"), encoding="utf-8") as f:
+            manifest = f.read()
+        for part, number in (("MAJOR", "0"), ("MINOR", "9"), ("PATCH", "3")):
+            manifest = manifest.replace("@PROJECT_VERSION_%s@" % part, number)
+        with open(os.path.join(d, "Tarvix.manifest"), "w", encoding="utf-8") as f:
+            f.write(manifest)
         rc_path = os.path.join(d, "tarvix.rc")
         with open(rc_path, "w", encoding="utf-8") as f:
             f.write(rc)
