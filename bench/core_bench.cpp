@@ -20,6 +20,7 @@ public:
     bool startSystemTool(const std::string&, tarvix::WindowState) override { return true; }
     bool startProcess(const std::string&, tarvix::WindowState) override { return true; }
     std::int32_t setSuspendState(std::int32_t, std::int32_t, std::int32_t) override { return 0; }
+    void keepAwake(bool) override {}
     std::int32_t regOpenKeyEx(
         std::uint32_t, const std::string&, std::uint32_t, std::uint32_t, tarvix::RegKey&) override {
         return 2;

@@ -8,7 +8,9 @@
 namespace tarvix {
 
 App::App(Platform& platform) : platform_(platform) {}
-App::~App() = default;
+App::~App() {
+    keepAwake(false);
+}
 
 const StartForm* App::start() const {
     return static_cast<const StartForm*>(form(WindowId::Start));
@@ -90,7 +92,10 @@ void App::showAbout() {
 
 void App::unload(WindowId id) {
     auto& slot = forms_[indexOf(id)];
-    if (slot) unloaded_.push_back(std::move(slot));
+    if (!slot) return;
+    // The run belongs to the main window and ends with it.
+    if (id == WindowId::Main) keepAwake(false);
+    unloaded_.push_back(std::move(slot));
 }
 
 void App::powerAction(const std::string& mode) {
@@ -98,6 +103,12 @@ void App::powerAction(const std::string& mode) {
         messageBox("Die Aktion „" + mode + "“ konnte nicht gestartet werden.");
     unload(WindowId::Main);
     unload(WindowId::About);
+}
+
+void App::keepAwake(bool on) {
+    if (on == awake_) return;
+    awake_ = on;
+    platform_.keepAwake(on);
 }
 
 void App::messageBox(const std::string& text) {

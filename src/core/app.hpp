@@ -78,6 +78,9 @@ public:
     // Hands the mode to the power action, then unloads the main and About windows.
     void powerAction(const std::string& mode);
     void messageBox(const std::string& text);
+    // Asks the platform to keep the computer awake, or lets it sleep again;
+    // passes on changes only.
+    void keepAwake(bool on);
     // The locale's general date-time form: short date, a blank, long time; the
     // date alone at midnight.
     std::string generalDate(const LocalDateTime& t);
@@ -94,6 +97,7 @@ private:
     // Unloaded while a handler still ran; destroyed once it has returned.
     std::vector<std::unique_ptr<Form>> unloaded_;
     int depth_ = 0;
+    bool awake_ = false;
     bool started_ = false;
     bool ended_ = false;
 };

@@ -110,6 +110,7 @@ void MainForm::cmd_start_Click() {
         cmd_stop.press();
         return;
     }
+    app_.keepAwake(true);
 
     if (countdownMode()) {
         Timer1.setEnabled(true);
@@ -156,6 +157,8 @@ void MainForm::Timer1_Timer() {
 void MainForm::fire() {
     Timer1.setEnabled(false);
     cmd_stop.setEnabled(false);
+    // Awake no longer: a suspension must not be held off by the run itself.
+    app_.keepAwake(false);
     app_.powerAction(cmbmodus.text());
 }
 
@@ -173,6 +176,7 @@ void MainForm::cmd_stop_Click() {
     }
     for (Control* c : {&opt(0), &opt(1), &cmbmodus}) c->setEnabled(true);
     Timer1.setEnabled(false);
+    app_.keepAwake(false);
     Label5.setText("Aktion gestoppt.");
 }
 

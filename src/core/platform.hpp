@@ -46,6 +46,9 @@ public:
     virtual bool startProcess(const std::string& commandLine, WindowState state) = 0;
     // SetSuspendState: each argument is false when zero; nonzero result on success.
     virtual std::int32_t setSuspendState(std::int32_t hibernate, std::int32_t force, std::int32_t disableWakeEvent) = 0;
+    // While a run waits the computer must not fall into idle sleep; the display
+    // may still turn off. Called only when the wish changes.
+    virtual void keepAwake(bool on) = 0;
 
     // --- registry, at the byte level (names and data in the system code page) ---
     virtual std::int32_t regOpenKeyEx(

@@ -791,6 +791,12 @@ LRESULT FormWindow::handleControlMessage(std::size_t row, HWND control, UINT msg
             // of a frame would count as the window's own surface.
             if (kind == Kind::Frame) return HTCLIENT;
             break;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_LBUTTONUP:
+            // A group box takes the focus on a click; a frame never does.
+            if (kind == Kind::Frame) return 0;
+            break;
         case WM_ERASEBKGND:
             if (kind == Kind::Frame) {
                 RECT rc;

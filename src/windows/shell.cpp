@@ -23,13 +23,12 @@ void Shell::start() {
 
 int Shell::run() {
     MSG msg;
-    while (!app_.ended()) {
+    for (;;) {
         const BOOL r = GetMessageW(&msg, nullptr, 0, 0);
         if (r == 0) return static_cast<int>(msg.wParam);
         if (r == -1) return 1;
         dispatch(msg);
     }
-    return 0;
 }
 
 void Shell::dispatch(MSG& msg) {
@@ -66,6 +65,28 @@ void Shell::sync() {
         syncOnce();
     } while (again_);
     syncing_ = false;
+    // A message sent to a window (WM_CLOSE from another program) is handled
+    // inside GetMessage, which returns only for a posted one.
+    if (app_.ended() && !quitPosted_) {
+        quitPosted_ = true;
+        PostQuitMessage(0);
+    }
+}
+
+void Shell::modalBegins(HWND owner) {
+    std::vector<HWND>& held = held_.emplace_back();
+    for (const auto& w : windows_)
+        if (w && w->hwnd() && w->hwnd() != owner && IsWindowEnabled(w->hwnd())) {
+            EnableWindow(w->hwnd(), FALSE);
+            held.push_back(w->hwnd());
+        }
+}
+
+void Shell::modalEnds() {
+    if (held_.empty()) return;
+    for (HWND h : held_.back())
+        if (IsWindow(h)) EnableWindow(h, TRUE);
+    held_.pop_back();
 }
 
 void Shell::syncOnce() {

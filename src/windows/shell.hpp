@@ -1,6 +1,7 @@
 // The Win32 shell of the program: real windows for the core's loaded windows,
 // the events of those windows forwarded to the core, and one update of every
-// widget after each event. The message loop ends when the core says so.
+// widget after each event. The message loop ends by WM_QUIT, posted once the
+// core has ended, whichever message ended it.
 #pragma once
 
 #include <windows.h>
@@ -41,6 +42,9 @@ public:
     const App& app() const { return app_; }
     HINSTANCE instance() const { return instance_; }
     HWND windowOf(WindowId id) const override;
+    void bringInLine() override { sync(); }
+    void modalBegins(HWND owner) override;
+    void modalEnds() override;
     FormWindow* window(WindowId id) const { return windows_[indexOf(id)].get(); }
 
 private:
@@ -59,6 +63,9 @@ private:
     std::vector<std::unique_ptr<FormWindow>> retired_;
     bool syncing_ = false;
     bool again_ = false;
+    bool quitPosted_ = false;
+    // For each open box, the windows it disabled.
+    std::vector<std::vector<HWND>> held_;
 };
 
 }  // namespace tarvix::win

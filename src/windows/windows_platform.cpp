@@ -153,6 +153,11 @@ std::int32_t WindowsPlatform::setSuspendState(std::int32_t hibernate,
     return result;
 }
 
+void WindowsPlatform::keepAwake(bool on) {
+    // The system only; the display may still turn off.
+    SetThreadExecutionState(on ? ES_CONTINUOUS | ES_SYSTEM_REQUIRED : ES_CONTINUOUS);
+}
+
 std::int32_t WindowsPlatform::regOpenKeyEx(
     std::uint32_t root, const std::string& subKey, std::uint32_t options, std::uint32_t access, RegKey& key) {
     HKEY h = nullptr;
@@ -194,11 +199,21 @@ void WindowsPlatform::shellExecute(WindowId owner,
                                    const char* parameters,
                                    const std::string& directory,
                                    int showCommand) {
-    ShellExecuteA(windowOf(owner), operation.c_str(), document.c_str(), parameters, directory.c_str(), showCommand);
+    const std::wstring params = parameters ? widen(parameters) : std::wstring();
+    ShellExecuteW(windowOf(owner),
+                  widen(operation).c_str(),
+                  widen(document).c_str(),
+                  parameters ? params.c_str() : nullptr,
+                  widen(directory).c_str(),
+                  showCommand);
 }
 
 void WindowsPlatform::messageBox(const std::string& caption, const std::string& text) {
-    MessageBoxW(messageBoxOwner(), widen(text).c_str(), widen(caption).c_str(), MB_OK);
+    if (windows_) windows_->bringInLine();
+    const HWND owner = messageBoxOwner();
+    if (windows_) windows_->modalBegins(owner);
+    MessageBoxW(owner, widen(text).c_str(), widen(caption).c_str(), MB_OK);
+    if (windows_) windows_->modalEnds();
 }
 
 HWND WindowsPlatform::windowOf(WindowId id) const {

@@ -14,10 +14,18 @@
 namespace tarvix::win {
 
 // Where the platform finds the program's real windows (owner of a message box,
-// window handle handed to the shell).
+// window handle handed to the shell), and how a box opened inside a handler
+// holds them.
 class WindowDirectory {
 public:
     virtual HWND windowOf(WindowId id) const = 0;
+    // Ticks go on behind a box: before it opens, every window shows the core's
+    // state, its real timers included.
+    virtual void bringInLine() = 0;
+    // The box holds the whole program: while it is open no window but its owner
+    // (which the box disables itself) takes input. Calls nest.
+    virtual void modalBegins(HWND owner) = 0;
+    virtual void modalEnds() = 0;
 
 protected:
     ~WindowDirectory() = default;
@@ -25,7 +33,7 @@ protected:
 
 class WindowsPlatform : public Platform {
 public:
-    void setWindows(const WindowDirectory* windows) { windows_ = windows; }
+    void setWindows(WindowDirectory* windows) { windows_ = windows; }
 
     LocalDateTime localNow() override;
     std::int64_t monotonicMs() override;
@@ -35,6 +43,7 @@ public:
     bool startSystemTool(const std::string& commandLine, WindowState state) override;
     bool startProcess(const std::string& commandLine, WindowState state) override;
     std::int32_t setSuspendState(std::int32_t hibernate, std::int32_t force, std::int32_t disableWakeEvent) override;
+    void keepAwake(bool on) override;
 
     std::int32_t regOpenKeyEx(std::uint32_t root,
                               const std::string& subKey,
@@ -75,7 +84,7 @@ protected:
     HWND messageBoxOwner() const;
 
 private:
-    const WindowDirectory* windows_ = nullptr;
+    WindowDirectory* windows_ = nullptr;
 };
 
 }  // namespace tarvix::win

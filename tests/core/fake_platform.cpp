@@ -48,6 +48,7 @@ std::string FakePlatform::longTime(const LocalDateTime& t) {
 
 bool FakePlatform::startSystemTool(const std::string& commandLine, WindowState state) {
     systemToolStarts.push_back({commandLine, state});
+    awakeAtActions.push_back(awake());
     return systemToolsStart;
 }
 
@@ -66,6 +67,7 @@ bool FakePlatform::startProcess(const std::string& commandLine, WindowState stat
 
 std::int32_t FakePlatform::setSuspendState(std::int32_t hibernate, std::int32_t force, std::int32_t disableWakeEvent) {
     suspendCalls.push_back({hibernate, force, disableWakeEvent});
+    awakeAtActions.push_back(awake());
     return suspendResult;
 }
 

@@ -95,6 +95,11 @@ public:
     std::vector<ProcessStart> processStarts;
     std::vector<SuspendCall> suspendCalls;
     std::int32_t suspendResult = 1;
+    // Every keepAwake call, in order; and the wish in force at each process
+    // start or suspension.
+    std::vector<bool> keepAwakeCalls;
+    std::vector<bool> awakeAtActions;
+    bool awake() const { return !keepAwakeCalls.empty() && keepAwakeCalls.back(); }
 
     // --- registry at the byte level ---
     // A key that grants only `allowedAccess`; opening it for more is denied.
@@ -138,6 +143,7 @@ public:
     bool startSystemTool(const std::string& commandLine, WindowState state) override;
     bool startProcess(const std::string& commandLine, WindowState state) override;
     std::int32_t setSuspendState(std::int32_t hibernate, std::int32_t force, std::int32_t disableWakeEvent) override;
+    void keepAwake(bool on) override { keepAwakeCalls.push_back(on); }
     std::int32_t regOpenKeyEx(std::uint32_t root,
                               const std::string& subKey,
                               std::uint32_t options,

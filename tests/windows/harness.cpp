@@ -271,7 +271,7 @@ BOOL CALLBACK MessageBoxes::onWindow(HWND h, LPARAM param) {
     if (self->closing_.count(h)) return TRUE;
     const ULONGLONG now = GetTickCount64();
     const ULONGLONG first = self->firstSeen_.emplace(h, now).first->second;
-    if (now - first < self->closeAfterMs_) return TRUE;
+    if (now - first < self->closeAfterMs_ && !self->closeNow_) return TRUE;
     self->firstSeen_.erase(h);
     Box box{textOf(h), L"", GetWindow(h, GW_OWNER)};
     for (HWND child = GetWindow(h, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
@@ -283,6 +283,33 @@ BOOL CALLBACK MessageBoxes::onWindow(HWND h, LPARAM param) {
     self->closing_.insert(h);
     PostMessageW(h, WM_COMMAND, IDOK, 0);
     return TRUE;
+}
+
+HWND openMessageBox() {
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND h, LPARAM p) {
+            if (className(h) != L"#32770" || !IsWindowVisible(h)) return TRUE;
+            *reinterpret_cast<HWND*>(p) = h;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+Sampler::Sampler(std::function<void()> sample, UINT everyMs)
+    : sample_(std::move(sample)), timer_(SetTimer(nullptr, 0, everyMs, onTimer)) {
+    running_[timer_] = this;
+}
+
+Sampler::~Sampler() {
+    KillTimer(nullptr, timer_);
+    running_.erase(timer_);
+}
+
+void CALLBACK Sampler::onTimer(HWND, UINT, UINT_PTR id, DWORD) {
+    if (const auto it = running_.find(id); it != running_.end()) it->second->sample_();
 }
 
 }  // namespace tarvix::test

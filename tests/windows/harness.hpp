@@ -107,6 +107,8 @@ public:
     explicit MessageBoxes(DWORD closeAfterMs = 0);
     ~MessageBoxes();
     std::vector<Box> seen() const;
+    // Closes the boxes now open without waiting out closeAfterMs.
+    void closeNow() { closeNow_ = true; }
 
 private:
     void watch();
@@ -115,11 +117,32 @@ private:
     DWORD thread_;
     DWORD closeAfterMs_;
     std::atomic<bool> stop_{false};
+    std::atomic<bool> closeNow_{false};
     mutable std::mutex mutex_;
     std::vector<Box> boxes_;
     std::set<HWND> closing_;
     std::map<HWND, ULONGLONG> firstSeen_;
     std::thread worker_;
+};
+
+// The message box of this thread now on screen, or nullptr.
+HWND openMessageBox();
+
+// Runs a function on this thread every few milliseconds, also while a modal
+// box holds the thread in the box's own message loop: a thread timer, which
+// that loop dispatches like any other message.
+class Sampler {
+public:
+    explicit Sampler(std::function<void()> sample, UINT everyMs = 20);
+    ~Sampler();
+    Sampler(const Sampler&) = delete;
+    Sampler& operator=(const Sampler&) = delete;
+
+private:
+    static void CALLBACK onTimer(HWND, UINT, UINT_PTR id, DWORD);
+    static inline std::map<UINT_PTR, Sampler*> running_;
+    std::function<void()> sample_;
+    UINT_PTR timer_;
 };
 
 }  // namespace tarvix::test

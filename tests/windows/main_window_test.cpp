@@ -209,6 +209,46 @@ INSTANTIATE_TEST_SUITE_P(Modes,
                                                      {"Command1", -1}}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct FrameClick {
+    WindowId window;
+    const char* frame;
+    const char* focused;  // holds the focus before the click
+};
+
+TEST(Frames, AClickInsideOneLeavesTheFocusWhereItWas) {
+    const FrameClick cases[] = {{WindowId::Main, "Frame1", "txtStd"},
+                                {WindowId::Main, "Frame2", "txtMin"},
+                                {WindowId::Main, "Frame3", "cmd_start"},
+                                {WindowId::About, "Frame1", "cmdSysInfo"}};
+    for (const FrameClick& c : cases) {
+        SCOPED_TRACE(c.frame);
+        Program program;
+        program.start();
+        program.skipSplash();
+        if (c.window == WindowId::About) click(program.control(WindowId::Main, "Command1"));
+        HWND window = program.window(c.window);
+        HWND frame = program.control(c.window, c.frame);
+        HWND focused = program.control(c.window, c.focused);
+        SetForegroundWindow(window);
+        SetFocus(focused);
+        ASSERT_EQ(GetFocus(), focused);
+        HWND next = GetNextDlgTabItem(window, focused, FALSE);
+
+        // Inside the frame's lower left corner, where no control lies over it.
+        RECT r;
+        GetWindowRect(frame, &r);
+        POINT p{r.left + 4, r.bottom - 4};
+        ASSERT_EQ(WindowFromPoint(p), frame) << "the click would not reach the frame";
+        ScreenToClient(frame, &p);
+        SendMessageW(frame, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+        SendMessageW(frame, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+
+        EXPECT_EQ(GetFocus(), focused);
+        program.key(VK_TAB);
+        EXPECT_EQ(GetFocus(), next) << "Tab goes on from where the focus was";
+    }
+}
+
 TEST_F(MainWindow, HasNoDefaultOrCancelButton) {
     SetFocus(at("txtStd"));
     program.key(VK_RETURN);

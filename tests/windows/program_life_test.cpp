@@ -1,6 +1,9 @@
 // Start-up with the splash window, and every way the program ends.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "harness.hpp"
 
 namespace tarvix::test {
@@ -191,6 +194,113 @@ TEST(PowerAction, FiringWhileAMessageBoxIsOpenClosesTheWindowsOnceTheBoxIsGone) 
     EXPECT_FALSE(IsWindow(about));
     EXPECT_TRUE(program.app().ended());
 }
+
+// --- a close sent by another program ---
+
+// fake_tarvix.exe, beside this test program, in a process of its own: driven
+// from here as another program would, by messages sent to its windows.
+class OtherProcess {
+public:
+    OtherProcess() {
+        wchar_t self[MAX_PATH];
+        const DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH);
+        std::wstring path(self, n);
+        path = path.substr(0, path.find_last_of(L'\\') + 1) + L"fake_tarvix.exe";
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        std::wstring line = L"\"" + path + L"\"";
+        if (!CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_))
+            pi_ = {};
+    }
+    ~OtherProcess() {
+        if (!pi_.hProcess) return;
+        if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi_.hProcess, 99);
+        CloseHandle(pi_.hThread);
+        CloseHandle(pi_.hProcess);
+    }
+    bool started() const { return pi_.hProcess != nullptr; }
+
+    // Its main window once it is on screen, past the splash.
+    HWND mainWindow(DWORD timeoutMs) const {
+        struct Search {
+            DWORD pid;
+            HWND found;
+        } search{pi_.dwProcessId, nullptr};
+        const ULONGLONG end = GetTickCount64() + timeoutMs;
+        while (!search.found && GetTickCount64() < end) {
+            EnumWindows(
+                [](HWND h, LPARAM p) {
+                    auto* s = reinterpret_cast<Search*>(p);
+                    DWORD pid = 0;
+                    GetWindowThreadProcessId(h, &pid);
+                    if (pid == s->pid && IsWindowVisible(h) && className(h) == win::FormWindow::className() &&
+                        textOf(h) == L"Tarvix")
+                        s->found = h;
+                    return s->found ? FALSE : TRUE;
+                },
+                reinterpret_cast<LPARAM>(&search));
+            if (!search.found) Sleep(50);
+        }
+        return search.found;
+    }
+    static HWND control(HWND main, std::string_view name) {
+        return GetDlgItem(main, win::FormWindow::controlId(tarvix::mainWindow().rowOf(name)));
+    }
+    // The exit code once the process has ended, nullopt while it still runs.
+    std::optional<DWORD> exitCode(DWORD timeoutMs) const {
+        if (WaitForSingleObject(pi_.hProcess, timeoutMs) != WAIT_OBJECT_0) return std::nullopt;
+        DWORD code = 0;
+        GetExitCodeProcess(pi_.hProcess, &code);
+        return code;
+    }
+
+private:
+    PROCESS_INFORMATION pi_{};
+};
+
+struct SentClose {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+    bool running;  // a ten-minute countdown runs
+};
+
+void PrintTo(const SentClose& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ACloseSentByAnotherProgram : public ::testing::TestWithParam<SentClose> {};
+
+TEST_P(ACloseSentByAnotherProgram, EndsTheProcessWithoutAnyAction) {
+    const SentClose& c = GetParam();
+    OtherProcess tarvix;
+    ASSERT_TRUE(tarvix.started());
+    HWND main = tarvix.mainWindow(30000);
+    ASSERT_TRUE(main);
+    if (c.running) {
+        SendMessageW(OtherProcess::control(main, "txtMin"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"10"));
+        click(OtherProcess::control(main, "cmd_start"));
+        HWND status = OtherProcess::control(main, "Label5");
+        const ULONGLONG end = GetTickCount64() + 5000;
+        while (textOf(status).rfind(L"Countdown: 00:09:", 0) != 0 && GetTickCount64() < end) Sleep(50);
+        ASSERT_EQ(textOf(status).rfind(L"Countdown: 00:09:", 0), 0u) << utf8(textOf(status));
+    }
+
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(main, c.message, c.wParam, 0, SMTO_NORMAL, 5000, &result);
+    EXPECT_FALSE(IsWindow(main));
+    const auto code = tarvix.exitCode(10000);
+    ASSERT_TRUE(code) << "the process lives on without a window";
+    EXPECT_EQ(*code, 0u) << "3: a power action, 4: still kept awake";
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages,
+                         ACloseSentByAnotherProgram,
+                         ::testing::Values(SentClose{"CloseAtRest", WM_CLOSE, 0, false},
+                                           SentClose{"CloseDuringARun", WM_CLOSE, 0, true},
+                                           SentClose{"SystemMenuCloseAtRest", WM_SYSCOMMAND, SC_CLOSE, false},
+                                           SentClose{"SystemMenuCloseDuringARun", WM_SYSCOMMAND, SC_CLOSE, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The one test on the real timers and clocks: what the user watches for three
 // seconds, up to the moment the (faked) lock command starts.

@@ -7,7 +7,7 @@ namespace tarvix::test {
 bool TestPlatform::startSystemTool(const std::string& commandLine, WindowState state) {
     const std::string path = win::narrow(systemToolPath(commandLine));
     launches.push_back({commandLine, state, true, path});
-    return !path.empty();
+    return !path.empty() && systemToolsStart;
 }
 
 bool TestPlatform::startProcess(const std::string& commandLine, WindowState state) {

@@ -1,7 +1,8 @@
 // The Windows platform with the operations that would act on the machine
-// replaced: nothing here starts a process, suspends the computer or opens a
-// document. Each call is recorded together with what the real operation would
-// have started. Clocks are real unless a test sets them.
+// replaced: nothing here starts a process, suspends the computer, opens a
+// document or keeps the computer awake. Each call is recorded together with
+// what the real operation would have started. Clocks are real unless a test
+// sets them.
 #pragma once
 
 #include <optional>
@@ -38,6 +39,7 @@ public:
     bool startSystemTool(const std::string& commandLine, WindowState state) override;
     bool startProcess(const std::string& commandLine, WindowState state) override;
     std::int32_t setSuspendState(std::int32_t hibernate, std::int32_t force, std::int32_t disableWakeEvent) override;
+    void keepAwake(bool on) override { keepAwakeCalls.push_back(on); }
     void shellExecute(WindowId owner,
                       const std::string& operation,
                       const std::string& document,
@@ -55,6 +57,8 @@ public:
     std::vector<Suspend> suspends;
     std::vector<ShellOpen> opens;
     std::int32_t suspendResult = 1;
+    bool systemToolsStart = true;  // false: every power command fails to start
+    std::vector<bool> keepAwakeCalls;
 };
 
 }  // namespace tarvix::test

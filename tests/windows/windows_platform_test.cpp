@@ -141,5 +141,44 @@ TEST(RegistryCommandLines, StartWhenTheyNameAProgramAndFailOtherwise) {
     EXPECT_FALSE(platform.startProcess("", WindowState::NormalFocus));
 }
 
+// A harmless program in a folder whose name only UTF-16 holds: it runs, and
+// leaves its mark there, only when the shell gets document, parameters and
+// folder with all their characters.
+TEST(ShellOpen, HandsTheShellItsTextWithAllItsCharacters) {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + L"tarvix-Prüfung-ÄÖÜß-" + std::to_wstring(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    wchar_t system[MAX_PATH];
+    GetSystemDirectoryW(system, MAX_PATH);
+    const std::wstring program = folder + L"\\Öffner.exe";
+    ASSERT_TRUE(CopyFileW((std::wstring(system) + L"\\cmd.exe").c_str(), program.c_str(), FALSE));
+    const std::wstring mark = folder + L"\\Märke.txt";
+
+    win::WindowsPlatform platform;
+    platform.shellExecute(WindowId::About, "open", utf8(program), "/c echo ok>Märke.txt", utf8(folder), SW_HIDE);
+    const ULONGLONG end = GetTickCount64() + 10000;
+    while (GetFileAttributesW(mark.c_str()) == INVALID_FILE_ATTRIBUTES && GetTickCount64() < end) Sleep(50);
+    EXPECT_NE(GetFileAttributesW(mark.c_str()), INVALID_FILE_ATTRIBUTES);
+
+    // The program may still be on its way out.
+    for (int tries = 0; tries < 50; ++tries) {
+        DeleteFileW(mark.c_str());
+        DeleteFileW(program.c_str());
+        if (RemoveDirectoryW(folder.c_str())) break;
+        Sleep(100);
+    }
+}
+
+// SetThreadExecutionState answers with the state in force before the call.
+TEST(KeepAwake, AsksTheSystemToStayOnAndLetsItSleepAgain) {
+    win::WindowsPlatform platform;
+    platform.keepAwake(true);
+    EXPECT_EQ(SetThreadExecutionState(ES_CONTINUOUS | ES_SYSTEM_REQUIRED),
+              static_cast<EXECUTION_STATE>(ES_CONTINUOUS | ES_SYSTEM_REQUIRED));
+    platform.keepAwake(false);
+    EXPECT_EQ(SetThreadExecutionState(ES_CONTINUOUS), static_cast<EXECUTION_STATE>(ES_CONTINUOUS));
+}
+
 }  // namespace
 }  // namespace tarvix::test
