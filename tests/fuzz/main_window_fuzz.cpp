@@ -420,8 +420,12 @@ private:
     // states of run control only once the event has been handled completely.
     void check(bool outermost) {
         if (outermost && fired_ && !app_.ended()) breach("the program outlived its power action");
+        checkAwake();
         MainForm* m = main();
-        if (!m) return;
+        if (!m) {
+            if (fake_.awake()) breach("awake without a main window");
+            return;
+        }
         for (const Pair& p : kPairs) {
             const Control& field = control(p.field);
             const Control& spinner = control(p.spinner);
@@ -468,6 +472,18 @@ private:
         if (!running && (m.tblink.enabled() || m.tblink2.enabled())) breach("a blink timer while idle");
         if (!running && m.Label5.foreColor() != 255) breach("status not red while idle");
         if (running && countdown_ != countdown) breach("the scheduling mode changed during a run");
+        if (fake_.awake() != running) breach(running ? "a run without keeping awake" : "kept awake while idle");
+    }
+
+    // The wish to stay awake goes to the platform on change only, and never
+    // stands while the power action is handed over.
+    void checkAwake() {
+        const auto& calls = fake_.keepAwakeCalls;
+        if (calls.size() >= 2 && calls[calls.size() - 1] == calls[calls.size() - 2])
+            breach("keepAwake asked twice alike");
+        if (!calls.empty() && calls.front() != true) breach("keepAwake(false) before any run");
+        for (bool awake : fake_.awakeAtActions)
+            if (awake) breach("the power action handed over while kept awake");
     }
 
     Bytes& in_;
