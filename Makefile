@@ -2,6 +2,10 @@
 
 NATIVE  := build/native
 WINDOWS := build/windows
+ASAN    := build/asan
+FUZZ    := build/fuzz
+# make fuzz: how long the fuzzer runs; its corpus grows under $(FUZZ)/corpus.
+FUZZ_SECONDS ?= 600
 JOBS    ?= $(shell nproc)
 
 # Debian 12 packages the build and the tests need. The Linux program: Qt 6
@@ -9,7 +13,7 @@ JOBS    ?= $(shell nproc)
 # private D-Bus buses with python3-dbusmock, the desktop-file checkers.
 LINUX_PACKAGES := qt6-base-dev qt6-qpa-plugins qt6-translations-l10n \
                   dbus python3-dbusmock desktop-file-utils appstream
-PACKAGES := cmake make g++ libgtest-dev googletest python3 \
+PACKAGES := cmake make g++ libgtest-dev googletest python3 clang libclang-rt-dev \
             g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
             wine wine64 xvfb xauth imagemagick \
             fonts-wine fonts-liberation2 fonts-dejavu-core clang-format \
@@ -21,7 +25,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # make install: where the Linux program goes; DESTDIR stages it elsewhere.
 PREFIX ?= /usr/local
 
-.PHONY: all deps build native windows test run run-windows install screenshots bench format clean
+.PHONY: all deps build native windows asan fuzzer test fuzz run run-windows install screenshots bench format clean
 
 all: build
 
@@ -34,11 +38,22 @@ deps:
 	    $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $$missing; \
 	fi
 
-build: native windows
+build: native windows asan fuzzer
 
 native: deps
 	cmake -S . -B $(NATIVE) -DTARVIX_WERROR=ON
 	cmake --build $(NATIVE) -j $(JOBS)
+
+# The core tests once more, under AddressSanitizer and UndefinedBehaviorSanitizer.
+asan: deps
+	cmake -S . -B $(ASAN) -DTARVIX_WERROR=ON -DTARVIX_SANITIZE=ON -DTARVIX_BENCH=OFF
+	cmake --build $(ASAN) -j $(JOBS)
+
+# The libFuzzer target over the main window, with Clang and both sanitizers.
+fuzzer: deps
+	cmake -S . -B $(FUZZ) -DCMAKE_CXX_COMPILER=clang++ -DTARVIX_WERROR=ON -DTARVIX_FUZZ=ON \
+	    -DTARVIX_TESTS=OFF -DTARVIX_BENCH=OFF -DTARVIX_LINUX_PROGRAM=OFF
+	cmake --build $(FUZZ) -j $(JOBS)
 
 windows: deps
 	cmake -S . -B $(WINDOWS) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DTARVIX_WERROR=ON
@@ -46,7 +61,15 @@ windows: deps
 
 test: build
 	ctest --test-dir $(NATIVE) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(FUZZ) --output-on-failure
 	ctest --test-dir $(WINDOWS) --output-on-failure
+
+# A longer fuzz run than the one of make test; what it finds lands in $(FUZZ)/artifacts.
+fuzz: fuzzer
+	mkdir -p $(FUZZ)/corpus $(FUZZ)/artifacts
+	$(FUZZ)/tests/fuzz/main_window_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=1024 \
+	    -artifact_prefix=$(FUZZ)/artifacts/ $(FUZZ)/corpus tests/fuzz/corpus
 
 # The native Linux program; on a virtual display when there is none.
 run: native
@@ -70,7 +93,7 @@ bench:
 	bench/run.sh
 
 format:
-	clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.hpp' 'tests/*.cpp' 'tests/*.hpp')
+	clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.hpp' 'tests/*.cpp' 'tests/*.hpp' 'bench/*.cpp')
 
 clean:
 	rm -rf build

@@ -25,6 +25,10 @@ base=$(rss "$bench" 0)
 load=$(rss "$bench" "$n")
 python3 -c "print(f'baseline {$base} KiB, with events {$load} KiB, ratio {$load/$base:.2f}x')"
 
+echo "== firing accuracy, simulated"
+build/native/bench/firing_sim | tee "$out/firing-sim.md"
+bench/doc-section.py firing-sim "$out/firing-sim.md"
+
 if [ -x bench/wine-startup.sh ] && [ -f build/windows/Tarvix.exe ]; then
     bench/wine-startup.sh
 fi

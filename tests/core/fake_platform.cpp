@@ -52,8 +52,16 @@ bool FakePlatform::startSystemTool(const std::string& commandLine, WindowState s
     return systemToolsStart;
 }
 
+bool FakePlatform::failsNow(Call call) {
+    const int n = ++calls_[call];
+    if (!fault || fault->call != call || fault->nth != n) return false;
+    ++faultsInjected;
+    return true;
+}
+
 bool FakePlatform::startProcess(const std::string& commandLine, WindowState state) {
     processStarts.push_back({commandLine, state});
+    if (failsNow(Call::StartProcess)) return false;
     return files.contains(commandLine);
 }
 
@@ -79,7 +87,9 @@ std::int32_t FakePlatform::regOpenKeyEx(
     std::uint32_t root, const std::string& subKey, std::uint32_t options, std::uint32_t access, RegKey& key) {
     std::int32_t status = kErrorSuccess;
     const auto it = keys_.find({root, subKey});
-    if (it == keys_.end())
+    if (failsNow(Call::RegOpen))
+        status = fault->status;
+    else if (it == keys_.end())
         status = kErrorFileNotFound;
     else if ((access & ~it->second.allowedAccess) != 0)
         status = kErrorAccessDenied;
@@ -96,6 +106,12 @@ std::int32_t FakePlatform::regOpenKeyEx(
 std::int32_t FakePlatform::regQueryValueEx(
     RegKey key, const std::string& valueName, std::uint32_t& type, std::uint8_t* data, std::uint32_t& dataLength) {
     queries.push_back({key, valueName, dataLength});
+    if (failsNow(Call::RegQuery)) {
+        std::memset(data, 0xCC, dataLength);
+        type = kRegSz;
+        dataLength = fault->reportedLength;
+        return fault->status;
+    }
     const auto open = openKeys_.find(key);
     if (open == openKeys_.end()) return kErrorInvalidHandle;
     const Key& k = keys_.at(open->second);
@@ -138,6 +154,7 @@ bool FakePlatform::opened(const std::string& path) const {
 
 bool FakePlatform::fileExists(const std::string& path) {
     fileChecks.push_back(path);
+    if (failsNow(Call::FileExists)) return false;
     return files.contains(path);
 }
 

@@ -64,6 +64,17 @@ struct MessageBoxCall {
     std::string text;
 };
 
+// One call made to fail, for the fault-injection tests.
+enum class Call { RegOpen, RegQuery, FileExists, StartProcess };
+struct Fault {
+    Call call;
+    int nth = 1;  // the nth call of that kind, counted from 1
+    // Registry calls: the status answered. A failing query first scribbles over
+    // the buffer and the type and reports `reportedLength`, as Windows may.
+    std::int32_t status = 0;
+    std::uint32_t reportedLength = 0;
+};
+
 class FakePlatform : public Platform {
 public:
     FakePlatform();
@@ -115,6 +126,10 @@ public:
     std::vector<std::string> fileChecks;
     std::vector<ShellCall> shellCalls;
 
+    // --- fault injection: the call answers as failed, whatever the state above ---
+    std::optional<Fault> fault;
+    int faultsInjected = 0;
+
     // --- message boxes ---
     std::vector<MessageBoxCall> messageBoxes;
     // Runs inside each box, while it is open: timers keep ticking there.
@@ -160,6 +175,9 @@ private:
     };
     using KeyName = std::pair<std::uint32_t, std::string>;
 
+    bool failsNow(Call call);
+
+    std::map<Call, int> calls_;
     std::int64_t wallMs_ = 0;  // local time as milliseconds since 0001-01-01
     std::int64_t monotonic_ = 0;
     std::map<KeyName, Key> keys_;

@@ -206,6 +206,68 @@ INSTANTIATE_TEST_SUITE_P(
                    {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --- each platform call of a launch failing in turn ---
+
+struct FaultCase {
+    const char* name;
+    bool firstValue;  // false: the first key is missing, so the launch goes on to the second lookup
+    Fault fault;
+    std::vector<std::string> starts;
+    bool message;
+    bool secondKeyTried;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FailingCall : public SysInfoTest, public ::testing::WithParamInterface<FaultCase> {};
+
+// Both lookups would find the tool. A failing query reports a length of 0
+// (the zero-length rule must not apply to it) or, for ERROR_MORE_DATA, the
+// length it would need, and leaves its buffer scribbled over.
+TEST_P(FailingCall, EndsInTheToolOrTheMessageWithEveryKeyClosed) {
+    const FaultCase& c = GetParam();
+    if (c.firstValue) fake.setValue(kInfoKey, "PATH", kRegSz, textWithZero(kTool));
+    fake.setValue(kLocationKey, "MSINFO", kRegSz, textWithZero(kFolder));
+    fake.files = {kTool, kFolderTool};
+    fake.fault = c.fault;
+    EXPECT_NO_THROW(clickAbout("cmdSysInfo"));
+
+    EXPECT_EQ(fake.faultsInjected, 1) << "the call to fail was never made";
+    std::vector<std::string> starts;
+    for (const ProcessStart& p : fake.processStarts) starts.push_back(p.commandLine);
+    EXPECT_EQ(starts, c.starts);
+    if (c.message) {
+        ASSERT_EQ(fake.messageBoxes.size(), 1u);
+        EXPECT_EQ(fake.messageBoxes[0].text, kUnavailable);
+    } else {
+        EXPECT_TRUE(fake.messageBoxes.empty());
+    }
+    EXPECT_EQ(fake.opened(kLocationKey), c.secondKeyTried);
+    expectEveryKeyOpenedForReadingAndClosed();
+    EXPECT_TRUE(app.loaded(WindowId::About));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults,
+    FailingCall,
+    ::testing::Values(
+        FaultCase{"FirstOpenNotFound", true, {Call::RegOpen, 1, kErrorFileNotFound}, {kFolderTool}, false, true},
+        FaultCase{"FirstOpenDenied", true, {Call::RegOpen, 1, kErrorAccessDenied}, {kFolderTool}, false, true},
+        FaultCase{"FirstQueryNotFound", true, {Call::RegQuery, 1, kErrorFileNotFound}, {kFolderTool}, false, true},
+        FaultCase{"FirstQueryDenied", true, {Call::RegQuery, 1, kErrorAccessDenied}, {kFolderTool}, false, true},
+        FaultCase{"FirstValueTooLong", true, {Call::RegQuery, 1, kErrorMoreData, 5000}, {kFolderTool}, false, true},
+        FaultCase{"FirstStartFails", true, {Call::StartProcess, 1}, {kTool}, true, false},
+        FaultCase{"SecondOpenNotFound", false, {Call::RegOpen, 2, kErrorFileNotFound}, {}, true, true},
+        FaultCase{"SecondOpenDenied", false, {Call::RegOpen, 2, kErrorAccessDenied}, {}, true, true},
+        FaultCase{"SecondQueryNotFound", false, {Call::RegQuery, 1, kErrorFileNotFound}, {}, true, true},
+        FaultCase{"SecondQueryDenied", false, {Call::RegQuery, 1, kErrorAccessDenied}, {}, true, true},
+        FaultCase{"SecondValueTooLong", false, {Call::RegQuery, 1, kErrorMoreData, 5000}, {}, true, true},
+        FaultCase{"FileTestFails", false, {Call::FileExists, 1}, {}, true, true},
+        FaultCase{"SecondStartFails", false, {Call::StartProcess, 1}, {kFolderTool}, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SysInfoTest, EveryClickIsALaunchOfItsOwn) {
     fake.setValue(kLocationKey, "MSINFO", kRegSz, textWithZero(kFolder));
     clickAbout("cmdSysInfo");
