@@ -11,6 +11,7 @@
 
 #include "harness.hpp"
 #include "suites.hpp"
+#include "user_input.hpp"
 #include "widgets.hpp"
 
 namespace tarvix::test {
@@ -30,15 +31,7 @@ void closeByDesktop(QWidget* w) {
 
 // Selects an entry of the power-mode list with the keyboard, as a user would.
 void chooseMode(Program& p, const QString& mode) {
-    auto* box = p.widget<QComboBox>(WindowId::Main, "cmbmodus");
-    box->setFocus();
-    while (box->currentText() != mode && box->currentIndex() + 1 < box->count()) QTest::keyClick(box, Qt::Key_Down);
-}
-
-void typeOver(QLineEdit* edit, const QString& text) {
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
+    chooseByKeys(p.widget<QComboBox>(WindowId::Main, "cmbmodus"), mode);
 }
 
 }  // namespace
