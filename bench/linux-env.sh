@@ -52,8 +52,10 @@ bench_env_up() {
     export LC_ALL=C.UTF-8 LANG=C.UTF-8
 
     local system session
-    system="$(bench_bus system)"
-    session="$(bench_bus session)"
+    bench_bus system
+    system="$BENCH_BUS"
+    bench_bus session
+    session="$BENCH_BUS"
     BENCH_LOGIND_LOG="$BENCH_WORK/logind.log"
     DBUS_SYSTEM_BUS_ADDRESS="$system" /usr/bin/python3 -m dbusmock --template logind -l "$BENCH_LOGIND_LOG" \
         >/dev/null 2>&1 &
@@ -82,7 +84,7 @@ bench_env_up() {
     export PATH="$BENCH_WORK/stubs:$PATH"
 }
 
-# A dbus-daemon that allows everything and activates nothing; prints its address.
+# A dbus-daemon that allows everything and activates nothing; its address in BENCH_BUS.
 bench_bus() {
     local name="$1" dir="$BENCH_WORK/bus-$1"
     mkdir -p "$dir"
@@ -111,7 +113,7 @@ EOF
         echo "dbus-daemon for the $name bus did not start" >&2
         return 1
     }
-    head -n 1 "$dir/address"
+    BENCH_BUS="$(head -n 1 "$dir/address")"
 }
 
 bench_env_down() {
@@ -128,6 +130,42 @@ bench_spawn() {
     BENCH_PIDS+=("$BENCH_LAST")
 }
 
+# From now on every top-level window mapped is logged with the time it was
+# mapped to $BENCH_MAP_LOG ("ns window-id"); bench_mapped_at reads it.
+bench_watch_maps() {
+    BENCH_MAP_LOG="$BENCH_WORK/maps.log"
+    : >"$BENCH_MAP_LOG"
+    # xev writes each event as it comes; the time is taken as its line arrives.
+    xev -root -event substructure 2>/dev/null | /usr/bin/python3 -u -c '
+import re, sys, time
+mapping = False
+for line in sys.stdin:
+    m = re.search(r"event 0x[0-9a-f]+, window (0x[0-9a-f]+), override", line)
+    if m and mapping:
+        print(time.time_ns(), int(m.group(1), 16), flush=True)
+    mapping = line.startswith("MapNotify")' >>"$BENCH_MAP_LOG" &
+    BENCH_PIDS+=($!)
+    sleep 0.3
+}
+
+# The earliest time (ns) after SINCE (ns) at which one of the windows (decimal
+# ids, as xdotool gives them) was mapped. The server hands the ids of an ended
+# client to the next one, hence SINCE.
+bench_mapped_at() {
+    local since="$1" id t best= _
+    shift
+    for id in "$@"; do
+        t=
+        for _ in $(seq 100); do
+            t="$(awk -v w="$id" -v s="$since" '$2 == w && $1 >= s { print $1; exit }' "$BENCH_MAP_LOG")"
+            [ -n "$t" ] && break
+            sleep 0.01
+        done
+        [ -n "$t" ] && { [ -z "$best" ] || [ "$t" -lt "$best" ]; } && best=$t
+    done
+    echo "$best"
+}
+
 bench_now() {
     date +%s%N
 }
@@ -138,9 +176,9 @@ bench_wait_window() {
     local pid="$1" name="${2:-}" id _
     for _ in $(seq 15000); do
         if [ -n "$name" ]; then
-            id="$(xdotool search --all --onlyvisible --pid "$pid" --name "^$name\$" 2>/dev/null | head -n 1)"
+            id="$(xdotool search --all --onlyvisible --pid "$pid" --name "^$name\$" 2>/dev/null | head -n 1 || true)"
         else
-            id="$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)"
+            id="$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1 || true)"
         fi
         [ -n "$id" ] && {
             echo "$id"
