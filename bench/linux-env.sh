@@ -12,13 +12,14 @@
 #  - a PATH that starts with stubs of the power commands (shutdown, systemctl,
 #    loginctl, ...), which only log to $BENCH_STUB_LOG.
 #
-# Helpers: bench_tarvix_click WINDOW FORM CONTROL, bench_tarvix_type WINDOW
-# FIELD NN (tarvix's controls found by its layout table), bench_spawn CMD... (starts it in the background with no output,
-# its pid in BENCH_LAST, ended with the rest), bench_now (ns), bench_wait_window PID [NAME] (first visible window
-# of the process, optionally by its title), bench_click WINDOW X Y,
-# bench_threads_sum PID FIELD (a /proc status field over all threads),
-# bench_stop PID (kill by pid, then wait), bench_no_action (fails loudly when
-# anything reached the mocked logind's power methods or a stub).
+# Helpers: bench_spawn CMD... (in the background, output dropped, its pid in
+# BENCH_LAST, ended with the rest); bench_wait_window PID [TITLE] (its first
+# visible window); bench_watch_maps and bench_mapped_at SINCE ID... (when the X
+# server mapped a window); bench_click, bench_tarvix_click and bench_tarvix_type
+# (tarvix's controls found by its own layout table, build/native/bench/
+# control_at); bench_cpu_ticks and bench_threads_sum (from /proc); bench_stop
+# PID; bench_no_action (fails when anything reached logind's power methods or
+# a stub).
 
 bench_repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bench_build="${TARVIX_BUILD:-$bench_repo/build/native}"
