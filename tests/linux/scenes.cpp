@@ -70,6 +70,8 @@ int main(int argc, char** argv) {
     program.platform.now = kMorning;
     WindowId shown{};
     if (!setUp(program, scene, shown)) return 2;
+    // Windows retired before the loop runs go now, not with the loop's end.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     StillTimers still;
     app.installEventFilter(&still);
 
