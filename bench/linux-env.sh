@@ -122,6 +122,8 @@ bench_env_down() {
     # Programs first, the buses and the mocked logind last.
     for ((i = ${#BENCH_PIDS[@]} - 1; i >= 0; i--)); do kill "${BENCH_PIDS[i]}" 2>/dev/null || true; done
     stop_virtual_display
+    # The throwaway home, buses and logs go too, unless asked to stay.
+    [ -n "${TARVIX_BENCH_KEEP:-}" ] || rm -rf "$BENCH_WORK"
     return 0
 }
 

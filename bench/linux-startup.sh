@@ -103,6 +103,6 @@ lines = [
     "plus the time to build the main window, not a slower start.",
 ]
 open(out, "w").write("\n".join(lines) + "\n")
-print("\n".join(lines[10:]))
+print("\n".join(l for l in lines if l.startswith("|")))
 PY
 "$repo/bench/doc-section.py" linux-startup "$out"
