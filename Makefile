@@ -18,7 +18,8 @@ PACKAGES := cmake make g++ libgtest-dev googletest python3 clang libclang-rt-dev
             wine wine64 xvfb xauth imagemagick \
             fonts-wine fonts-liberation2 fonts-dejavu-core clang-format \
             $(LINUX_PACKAGES)
-BENCH_PACKAGES := hyperfine time x11-utils
+# The Linux benchmarks: the peers, a bounded load, clicks and map events on the virtual display.
+BENCH_PACKAGES := hyperfine time x11-utils qshutdown kshutdown stress-ng xdotool
 # The Linux screenshots get their window frames from openbox.
 SCREENSHOT_PACKAGES := openbox
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)

@@ -1,29 +1,108 @@
 #!/usr/bin/env bash
-# The native tarvix on a virtual X display: the time from exec to the splash
-# window mapped (polled with xwininfo), five cold runs, and the peak resident
-# memory of a run past the splash into the main window. The display has no
-# session and no bus; nothing is clicked.
+# Start-up of the native tarvix on a virtual X display against Debian's
+# qshutdown and KShutdown, timed the same way in the same run: from exec to
+# the first window of the program mapped (the X server's MapNotify, as xev on
+# the root window sees it), and for tarvix also to its main window mapped. Each run starts the program, times it and
+# ends it by its pid; nothing is clicked, and every program runs in the world
+# of bench/linux-env.sh (throwaway home, private buses with a mocked logind,
+# power commands that only log). One warm-up run each, then
+# TARVIX_BENCH_RUNS (5) runs, the programs taking turns.
+#
+#   bench/linux-startup.sh [tarvix]
 set -euo pipefail
-repo="$(cd "$(dirname "$0")/.." && pwd)"
-exe="${1:-$repo/build/native/tarvix}"
-# shellcheck source=../tests/linux/virtual-display.sh
-. "$repo/tests/linux/virtual-display.sh"
-start_virtual_display
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+exe="$(realpath "${1:-$repo/build/native/tarvix}")"
+runs=${TARVIX_BENCH_RUNS:-5}
+# shellcheck source=linux-env.sh
+. "$repo/bench/linux-env.sh"
+bench_env_up
+bench_watch_maps
+out="$repo/build/bench/linux-startup.md"
+times="$BENCH_WORK/startup.tsv"
+: >"$times"
 
-echo "== tarvix: exec to splash mapped, 5 runs"
-for i in 1 2 3 4 5; do
-    start=$(date +%s%N)
-    "$exe" 2>/dev/null &
-    pid=$!
-    until xwininfo -root -tree 2>/dev/null | awk '/510x389/ {print $1}' | while read -r id; do
-        xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && echo yes; done | grep -q yes; do
-        sleep 0.002
-    done
-    end=$(date +%s%N)
-    echo "run $i: $(((end - start) / 1000000)) ms"
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
+# Times one start: NAME TITLE -- COMMAND...; appends "NAME first-us [titled-us]",
+# the second when TITLE is not empty.
+time_start() {
+    local name="$1" title="$2" t0 t1 t2 pid
+    shift 3
+    t0=$(bench_now)
+    bench_spawn "$@"
+    pid=$BENCH_LAST
+    # Polling only says when to look; the times are the X server's map events.
+    bench_wait_window "$pid" >/dev/null || {
+        echo "$name showed no window" >&2
+        return 1
+    }
+    sleep 0.05
+    # shellcheck disable=SC2046
+    t1=$(bench_mapped_at "$t0" $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true))
+    t2=
+    if [ -n "$title" ]; then
+        t2=$(bench_mapped_at "$t0" "$(bench_wait_window "$pid" "$title")")
+    fi
+    bench_stop "$pid"
+    echo "$name $(((t1 - t0) / 1000)) ${t2:+$(((t2 - t0) / 1000))}" >>"$times"
+}
+
+programs=(tarvix)
+command -v qshutdown >/dev/null && programs+=(qshutdown)
+command -v kshutdown >/dev/null && programs+=(kshutdown)
+start_program() {
+    case "$1" in
+        tarvix) time_start tarvix Tarvix -- "$exe" ;;
+        qshutdown) time_start qshutdown "" -- qshutdown ;;
+        kshutdown) time_start kshutdown "" -- kshutdown ;;
+    esac
+}
+
+echo "== exec to first window mapped: ${programs[*]}, $runs runs each"
+for p in "${programs[@]}"; do start_program "$p"; done
+: >"$times"  # the warm-up runs fill the page cache and write the peers' first settings
+for _ in $(seq "$runs"); do
+    for p in "${programs[@]}"; do start_program "$p"; done
 done
+bench_no_action
 
-echo "== tarvix: peak memory over 4 s (splash, then the main window)"
-/usr/bin/time -f '%M KiB' timeout -s INT 4 "$exe" 2>&1 | tail -n 1
+python3 - "$out" "$times" "$runs" <<'PY'
+import statistics, sys
+out, times, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+first, titled = {}, {}
+for line in open(times):
+    f = line.split()
+    first.setdefault(f[0], []).append(int(f[1]) / 1000)
+    if len(f) > 2:
+        titled.setdefault(f[0], []).append(int(f[2]) / 1000)
+def fig(v):
+    return f"{statistics.median(v):.0f} ms ({min(v):.0f}–{max(v):.0f})"
+base = statistics.median(first["qshutdown"]) if "qshutdown" in first else None
+def ratio(v):
+    return f"{statistics.median(v) / base:.2f}" if base else "—"
+rows = [("tarvix: splash mapped", first["tarvix"]), ("tarvix: main window mapped", titled["tarvix"])]
+names = {"qshutdown": "qshutdown 1.7.4 (Qt 5): first window mapped", "kshutdown": "KShutdown 5.2 (Qt 5, KDE Frameworks): first window mapped"}
+for key, label in names.items():
+    if key in first:
+        rows.append((label, first[key]))
+lines = [
+    "## Start-up, Linux build",
+    "",
+    "Produced by `bench/linux-startup.sh` (run by `make bench`, `bench/run.sh`; `TARVIX_BENCH_RUNS` runs,",
+    f"here {runs}, after one warm-up run each, the programs taking turns). Each run starts the program from the",
+    "shell on a virtual X display (Xvfb, no window manager); the time is the X server's MapNotify of the",
+    "earliest window of the process on screen, as `xev -root -event substructure` receives it (the windows",
+    "are found with `xdotool search --onlyvisible --pid PID`; tarvix's main window by its title \"Tarvix\").",
+    "The program is then ended by its pid. Nothing is clicked. Every program gets a throwaway",
+    "home, private buses with a mocked logind and a PATH of power-command stubs that only log (none was",
+    "called). Median (min–max) from exec; ratio of the medians to qshutdown's first window.",
+    "",
+    "| What | Exec → mapped | Ratio to qshutdown |",
+    "|---|---|---|",
+] + [f"| {label} | {fig(v)} | {ratio(v)} |" for label, v in rows] + [
+    "",
+    "tarvix's main window follows its splash after the splash's 800 ms by design: its figure is that wait",
+    "plus the time to build the main window, not a slower start.",
+]
+open(out, "w").write("\n".join(lines) + "\n")
+print("\n".join(l for l in lines if l.startswith("|")))
+PY
+"$repo/bench/doc-section.py" linux-startup "$out"

@@ -33,6 +33,9 @@ if [ -x bench/wine-startup.sh ] && [ -f build/windows/Tarvix.exe ]; then
     bench/wine-startup.sh
 fi
 
+# The native tarvix against its Debian peers, on a virtual display with private buses.
 if [ -x build/native/tarvix ]; then
-    bench/linux-startup.sh
+    for part in startup footprint firing idle; do
+        bench/linux-$part.sh
+    done
 fi

@@ -185,6 +185,8 @@ QString typedCharacters(const QKeyEvent& event) {
         case Qt::Key_Escape:
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
+        // X11 gives Delete the DEL character as its text; it types none.
+        case Qt::Key_Delete:
             return {};
         case Qt::Key_Backspace:
             return QString(QChar(mods & Qt::ControlModifier ? 127 : 8));

@@ -51,6 +51,10 @@ Target targetOf(const QString& mode) {
     return {kSession, kSessionInterface, "Terminate", ""};  // "Abmelden" without a desktop
 }
 
+// A method body that answers long after the platform has stopped waiting.
+const QString kHang = "import time\ntime.sleep(1.5)";
+constexpr int kShortTimeoutMs = 200;
+
 const QStringList kPowerMethods = {"PowerOff", "Reboot", "Suspend", "Hibernate", "HybridSleep", "SuspendThenHibernate"};
 
 QVariantList inhibitorsOf(const DBusMock& logind) {
@@ -154,10 +158,44 @@ private slots:
     }
 
     // A logind that never answers: the platform gives up after its timeout.
+    void unansweredCallFails_data() { addModes(); }
     void unansweredCallFails() {
-        logind_->addMethod(kManager, "PowerOff", "b", "", "import time\ntime.sleep(3)");
-        platform_->setReplyTimeout(200);
-        QVERIFY(!perform(*platform_, "Herunterfahren"));
+        QFETCH(QString, mode);
+        const Target t = targetOf(mode);
+        logind_->addMethod(t.interface, t.method, t.inSig, "", kHang, t.objectPath == kSession ? kSession : QString());
+        platform_->setReplyTimeout(kShortTimeoutMs);
+        QVERIFY(!perform(*platform_, mode));
+    }
+
+    // The own session asked for by pid: a refusal falls back to logind's
+    // "auto" session; a logind that does not answer, or refuses both, locks
+    // nothing and ends no session.
+    void sessionLookupFails_data() {
+        QTest::addColumn<bool>("byPidHangs");
+        QTest::addColumn<bool>("autoRefused");
+        QTest::addColumn<bool>("acts");
+        QTest::newRow("by pid refused: the auto session") << false << false << true;
+        QTest::newRow("by pid refused, auto refused") << false << true << false;
+        QTest::newRow("no answer") << true << false << false;
+    }
+    void sessionLookupFails() {
+        QFETCH(bool, byPidHangs);
+        QFETCH(bool, autoRefused);
+        QFETCH(bool, acts);
+        logind_->mock("AddSession", {QStringLiteral("auto"), QStringLiteral("seat0"), 1000u, "auto", true});
+        const QString autoSession = "/org/freedesktop/login1/session/auto";
+        if (byPidHangs)
+            logind_->addMethod(kManager, "GetSessionByPID", "u", "o", kHang);
+        else
+            logind_->refuse(kManager, "GetSessionByPID", "u");
+        if (autoRefused) logind_->refuse(kManager, "GetSession", "s");
+        platform_->setReplyTimeout(kShortTimeoutMs);
+        QCOMPARE(perform(*platform_, "Computer Sperren"), acts);
+        QCOMPARE(perform(*platform_, "Abmelden"), acts);
+        QCOMPARE(logind_->calls("Lock", autoSession).size(), acts ? 1u : 0u);
+        QCOMPARE(logind_->calls("Terminate", autoSession).size(), acts ? 1u : 0u);
+        QVERIFY(logind_->calls("Lock", kSession).empty());
+        QVERIFY(logind_->calls("Terminate", kSession).empty());
     }
 
     void sessionFallsBackToAuto() {
@@ -261,6 +299,33 @@ private slots:
         QCOMPARE(logind_->calls("Terminate", kSession).size(), 1u);
     }
 
+    // A session manager that does not answer is given up after the timeout,
+    // and logind ends the session; when logind refuses as well, "Abmelden"
+    // fails and the program says so.
+    void logOutWhenDesktopFails_data() {
+        QTest::addColumn<bool>("desktopHangs");
+        QTest::addColumn<bool>("logindRefuses");
+        QTest::newRow("desktop does not answer") << true << false;
+        QTest::newRow("desktop and logind refuse") << false << true;
+        QTest::newRow("desktop does not answer, logind refuses") << true << true;
+    }
+    void logOutWhenDesktopFails() {
+        QFETCH(bool, desktopHangs);
+        QFETCH(bool, logindRefuses);
+        auto gnome = DBusMock::service(DBusMock::Bus::Session,
+                                       "org.gnome.SessionManager",
+                                       "/org/gnome/SessionManager",
+                                       "org.gnome.SessionManager");
+        if (desktopHangs)
+            gnome->addMethod("org.gnome.SessionManager", "Logout", "u", "", kHang);
+        else
+            gnome->refuse("org.gnome.SessionManager", "Logout", "u");
+        if (logindRefuses) logind_->refuse(kSessionInterface, "Terminate", "", kSession);
+        platform_->setReplyTimeout(kShortTimeoutMs);
+        QCOMPARE(perform(*platform_, "Abmelden"), !logindRefuses);
+        QCOMPARE(logind_->calls("Terminate", kSession).size(), 1u);
+    }
+
     void keepAwakeHoldsIdleInhibitor() {
         QVERIFY(inhibitorsOf(*logind_).isEmpty());
         platform_->keepAwake(true);
@@ -308,6 +373,27 @@ private slots:
         platform_->keepAwake(true);
         QVERIFY(!platform_->keepingAwake());
         platform_->keepAwake(false);
+    }
+
+    // A refused or unanswered inhibitor holds nothing, and a later try asks again.
+    void keepAwakeWhenLogindFails_data() {
+        QTest::addColumn<bool>("hangs");
+        QTest::newRow("refused") << false;
+        QTest::newRow("no answer") << true;
+    }
+    void keepAwakeWhenLogindFails() {
+        QFETCH(bool, hangs);
+        if (hangs)
+            logind_->addMethod(kManager, "Inhibit", "ssss", "h", kHang);
+        else
+            logind_->refuse(kManager, "Inhibit", "ssss");
+        platform_->setReplyTimeout(kShortTimeoutMs);
+        platform_->keepAwake(true);
+        QVERIFY(!platform_->keepingAwake());
+        platform_->keepAwake(false);
+        platform_->keepAwake(true);
+        QVERIFY(!platform_->keepingAwake());
+        QCOMPARE(logind_->calls("Inhibit").size(), 2u);
     }
 };
 

@@ -173,6 +173,7 @@ private slots:
         QVERIFY2(inside.running, "the program ended with the box open");
         QVERIFY(p.app().ended());
         QVERIFY(waitFor([&] { return main.isNull() && about.isNull(); }, 1000));
+        QCOMPARE(p.platform.launches.size(), std::size_t{1});
         QCOMPARE(p.platform.launches[0].commandLine, std::string("shutdown.exe -l"));
     }
 

@@ -26,7 +26,7 @@ std::string TestPlatform::longTime(const LocalDateTime& t) {
 
 bool TestPlatform::startSystemTool(const std::string& commandLine, WindowState state) {
     launches.push_back({commandLine, state, true});
-    return true;
+    return powerStarts;
 }
 
 bool TestPlatform::startProcess(const std::string& commandLine, WindowState state) {

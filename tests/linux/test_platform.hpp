@@ -61,6 +61,9 @@ public:
     std::optional<LocalDateTime> now;
     std::optional<std::int64_t> ms;
 
+    // false: every power command is recorded but fails to start, as when logind refuses.
+    bool powerStarts = true;
+
     std::vector<Launch> launches;
     std::vector<Suspend> suspends;
     std::vector<ShellOpen> opens;

@@ -106,6 +106,21 @@ private slots:
         QCOMPARE(value("vsSek"), 0);
     }
 
+    // On X11 the Delete key comes with the DEL character (127) as its text; it
+    // is a key that deletes all the same, not a character for the filter.
+    void deleteAsTheXServerDeliversItDeletes() {
+        QLineEdit* edit = field("txtSek");
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_4);
+        edit->home(false);
+        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(QChar(127)));
+        QApplication::sendEvent(edit, &del);
+        QCOMPARE(edit->text(), QString("4"));
+        QCOMPARE(text("txtSek"), std::string("4"));
+        QCOMPARE(value("vsSek"), 4);
+    }
+
     void textAnInputMethodCommitsPassesTheFilterToo() {
         QLineEdit* edit = field("txtMin");
         edit->setFocus();
