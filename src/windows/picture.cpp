@@ -3,8 +3,22 @@
 #include <objbase.h>
 #include <wincodec.h>
 
+#include <utility>
+
+#include "resource_ids.h"
+
 namespace tarvix::win {
 namespace {
+
+template <class Key, std::size_t N>
+int lookUp(const std::pair<Key, int> (&table)[N], Key key) {
+    for (const auto& [k, id] : table)
+        if (k == key) return id;
+    return 0;
+}
+
+constexpr std::pair<Picture, int> kPictures[] = {{Picture::SplashJpeg, IDR_SPLASH_JPEG}, {Picture::Logo, IDI_LOGO}};
+constexpr std::pair<Icon, int> kIcons[] = {{Icon::Program, IDI_TARVIX}, {Icon::Splash, IDI_SPLASH}};
 
 template <class T>
 class ComPtr {
@@ -25,8 +39,17 @@ private:
 
 }  // namespace
 
-Bitmap::~Bitmap() {
-    if (bitmap_) DeleteObject(bitmap_);
+int resourceOf(Picture picture) {
+    return lookUp(kPictures, picture);
+}
+
+int resourceOf(Icon icon) {
+    return lookUp(kIcons, icon);
+}
+
+UniqueIcon loadIcon(HINSTANCE instance, int id, int size) {
+    return UniqueIcon(
+        static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
 }
 
 bool Bitmap::loadResource(HINSTANCE instance, int id) {
@@ -73,15 +96,11 @@ bool Bitmap::loadResource(HINSTANCE instance, int id) {
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
     void* pixels = nullptr;
-    HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    UniqueBitmap dib(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &pixels, nullptr, 0));
     if (!dib) return false;
     const UINT stride = w * 4;
-    if (FAILED(converter->CopyPixels(nullptr, stride, stride * h, static_cast<BYTE*>(pixels)))) {
-        DeleteObject(dib);
-        return false;
-    }
-    if (bitmap_) DeleteObject(bitmap_);
-    bitmap_ = dib;
+    if (FAILED(converter->CopyPixels(nullptr, stride, stride * h, static_cast<BYTE*>(pixels)))) return false;
+    bitmap_ = std::move(dib);
     width_ = static_cast<int>(w);
     height_ = static_cast<int>(h);
     return true;
@@ -89,17 +108,15 @@ bool Bitmap::loadResource(HINSTANCE instance, int id) {
 
 void Bitmap::draw(HDC dc, int x, int y, int width, int height) const {
     if (!bitmap_) return;
-    HDC mem = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(mem, bitmap_);
+    const MemoryDc mem(CreateCompatibleDC(dc));
+    const Selected picture(mem.get(), bitmap_.get());
     if (width == width_ && height == height_) {
-        BitBlt(dc, x, y, width, height, mem, 0, 0, SRCCOPY);
+        BitBlt(dc, x, y, width, height, mem.get(), 0, 0, SRCCOPY);
     } else {
         SetStretchBltMode(dc, HALFTONE);
         SetBrushOrgEx(dc, 0, 0, nullptr);
-        StretchBlt(dc, x, y, width, height, mem, 0, 0, width_, height_, SRCCOPY);
+        StretchBlt(dc, x, y, width, height, mem.get(), 0, 0, width_, height_, SRCCOPY);
     }
-    SelectObject(mem, old);
-    DeleteDC(mem);
 }
 
 }  // namespace tarvix::win

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "harness.hpp"
+#include "win32_handles.hpp"
 
 namespace tarvix::test {
 namespace {
@@ -83,12 +84,11 @@ TEST(Splash, IsABorderlessCentredPictureWithoutTaskbarButton) {
 
     ICONINFO info{};
     ASSERT_TRUE(GetIconInfo(reinterpret_cast<HICON>(SendMessageW(splash, WM_GETICON, ICON_BIG, 0)), &info));
+    const win::UniqueBitmap color(info.hbmColor), mask(info.hbmMask);
     BITMAP bm{};
-    GetObjectW(info.hbmColor, sizeof bm, &bm);
+    GetObjectW(color.get(), sizeof bm, &bm);
     EXPECT_EQ(bm.bmWidth, 24);
     EXPECT_EQ(bm.bmHeight, 24);
-    DeleteObject(info.hbmColor);
-    DeleteObject(info.hbmMask);
 }
 
 TEST(Splash, IgnoresClicksAndClosing) {
