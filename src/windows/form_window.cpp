@@ -63,6 +63,11 @@ bool FormWindow::build(const Form& form) {
     HINSTANCE instance = shell_.instance();
     if (!registerClass(instance, windowProc)) return false;
     const WindowSpec& ws = spec();
+    // Decoded on another thread while the window is made, so that the first
+    // frame shows the picture without waiting for it. Not before the class:
+    // the first call of the process to the window manager loads the display
+    // driver, which the decoder's own libraries would only hold up.
+    JpegDecoding picture(instance, resourceOf(ws.picture));
 
     const BorderStyle& border = borderStyle(ws.border);
     style_ = WS_CLIPCHILDREN | border.style;
@@ -79,18 +84,25 @@ bool FormWindow::build(const Form& form) {
     fonts_.setDpi(dpi_);
     place();
 
-    if (const int icon = resourceOf(ws.icon)) {
-        // The splash icon has one size only: the big icon at that size.
-        bigIcon_ = loadIcon(instance, icon, ws.icon == Icon::Splash ? 0 : systemMetricForDpi(SM_CXICON, dpi_));
-        smallIcon_ = loadIcon(instance, icon, systemMetricForDpi(SM_CXSMICON, dpi_));
-        SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
-        SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
-    }
-    if (ws.picture != Picture::None) picture_.loadResource(instance, resourceOf(ws.picture));
+    // An icon that shows nowhere (no caption, no taskbar button) waits for
+    // the first frame; another is there from the window's first moment.
+    if (style_ & WS_CAPTION || ws.showInTaskbar) setIcons();
+    picture_ = picture.take();
 
     if (!createControls(form)) return false;
     createTooltips();
     return true;
+}
+
+void FormWindow::setIcons() {
+    const WindowSpec& ws = spec();
+    const int icon = resourceOf(ws.icon);
+    if (!icon || bigIcon_) return;
+    // The splash icon has one size only: the big icon at that size.
+    bigIcon_ = loadIcon(shell_.instance(), icon, ws.icon == Icon::Splash ? 0 : systemMetricForDpi(SM_CXICON, dpi_));
+    smallIcon_ = loadIcon(shell_.instance(), icon, systemMetricForDpi(SM_CXSMICON, dpi_));
+    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
+    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
 }
 
 const WindowSpec& FormWindow::spec() const {
@@ -140,6 +152,9 @@ void FormWindow::show() {
     if (!hwnd_) return;
     ShowWindow(hwnd_, SW_SHOW);
     UpdateWindow(hwnd_);
+    // The timer's message comes only after the thread has waited for one, and
+    // the wait is when the frame goes to the screen.
+    SetTimer(hwnd_, kFirstFrameTimer, USER_TIMER_MINIMUM, nullptr);
     if (GetActiveWindow() == hwnd_ && !IsChild(hwnd_, GetFocus()))
         if (HWND first = firstTabStop()) SetFocus(first);
 }
@@ -307,9 +322,19 @@ LRESULT FormWindow::onVScroll(WPARAM wParam, HWND control) {
 }
 
 LRESULT FormWindow::onTimer(UINT_PTR id) {
+    if (id == kFirstFrameTimer) return onFirstFrame();
     const auto row = static_cast<std::size_t>(id - kFirstControlId);
     if (id < kFirstControlId || row >= widgets_.size() || !liveForm()) return 0;
     if (spec().controls[row].kind == Kind::Timer) shell_.forward([&](App& app) { app.timer(id_, row); });
+    return 0;
+}
+
+// What the first frame did not need: the icons nobody sees, and for the
+// shell the rest of the program's start-up.
+LRESULT FormWindow::onFirstFrame() {
+    KillTimer(hwnd_, kFirstFrameTimer);
+    setIcons();
+    shell_.firstFrameShown();
     return 0;
 }
 

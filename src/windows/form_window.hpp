@@ -78,8 +78,12 @@ private:
         LRESULT byDefault() const;
     };
 
+    // Below the control ids: set once the window is first on screen.
+    static constexpr UINT_PTR kFirstFrameTimer = 1;
+
     FormWindow(Shell& shell, WindowId id, unsigned generation);
     bool build(const Form& form);
+    void setIcons();
 
     // --- the window and its procedures (form_window.cpp) ---
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -92,6 +96,7 @@ private:
     LRESULT onCommand(int id, int code, HWND control);
     LRESULT onVScroll(WPARAM wParam, HWND control);
     LRESULT onTimer(UINT_PTR id);
+    LRESULT onFirstFrame();
     LRESULT onPaint();
     LRESULT onPrintClient(HDC dc);
     LRESULT onEraseBackground(WPARAM wParam, LPARAM lParam);

@@ -27,8 +27,10 @@ public:
     ~ComPtr() {
         if (p_) p_->Release();
     }
+    ComPtr(ComPtr&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
     ComPtr(const ComPtr&) = delete;
     ComPtr& operator=(const ComPtr&) = delete;
+    ComPtr& operator=(ComPtr&&) = delete;
     T** out() { return &p_; }
     T* operator->() const { return p_; }
     T* get() const { return p_; }
@@ -52,58 +54,117 @@ UniqueIcon loadIcon(HINSTANCE instance, int id, int size) {
         static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
 }
 
-bool Bitmap::loadResource(HINSTANCE instance, int id) {
+namespace {
+
+// The resource's bytes as a stream of their own; the stream frees them.
+ComPtr<IStream> streamOf(HINSTANCE instance, int id) {
+    ComPtr<IStream> stream;
     HRSRC info = FindResourceW(instance, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
-    if (!info) return false;
+    if (!info) return stream;
     HGLOBAL res = LoadResource(instance, info);
     const DWORD size = SizeofResource(instance, info);
-    void* bytes = res ? LockResource(res) : nullptr;
-    if (!bytes || !size) return false;
+    const void* bytes = res ? LockResource(res) : nullptr;
+    if (!bytes || !size) return stream;
+    UniqueGlobal copy(GlobalAlloc(GMEM_MOVEABLE, size));
+    void* to = copy ? GlobalLock(copy.get()) : nullptr;
+    if (!to) return stream;
+    CopyMemory(to, bytes, size);
+    GlobalUnlock(copy.get());
+    if (SUCCEEDED(CreateStreamOnHGlobal(copy.get(), TRUE, stream.out()))) copy.release();
+    return stream;
+}
 
-    ComPtr<IWICImagingFactory> factory;
-    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory,
-                                nullptr,
-                                CLSCTX_INPROC_SERVER,
-                                IID_IWICImagingFactory,
-                                reinterpret_cast<void**>(factory.out()))))
-        return false;
-    ComPtr<IWICStream> stream;
-    if (FAILED(factory->CreateStream(stream.out())) ||
-        FAILED(stream->InitializeFromMemory(static_cast<BYTE*>(bytes), size)))
-        return false;
-    ComPtr<IWICBitmapDecoder> decoder;
-    if (FAILED(factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.out())))
-        return false;
-    ComPtr<IWICBitmapFrameDecode> frame;
-    if (FAILED(decoder->GetFrame(0, frame.out()))) return false;
-    ComPtr<IWICFormatConverter> converter;
-    if (FAILED(factory->CreateFormatConverter(converter.out())) ||
-        FAILED(converter->Initialize(frame.get(),
-                                     GUID_WICPixelFormat32bppBGR,
-                                     WICBitmapDitherTypeNone,
-                                     nullptr,
-                                     0.0,
-                                     WICBitmapPaletteTypeCustom)))
-        return false;
-    UINT w = 0, h = 0;
-    if (FAILED(converter->GetSize(&w, &h)) || w == 0 || h == 0) return false;
-
+// A top-down DIB section of the picture's size; bits are its pixels.
+UniqueBitmap dibSection(UINT width, UINT height, WORD bitsPerPixel, void*& bits) {
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = static_cast<LONG>(w);
-    bi.bmiHeader.biHeight = -static_cast<LONG>(h);  // top-down, as WIC delivers the rows
+    bi.bmiHeader.biWidth = static_cast<LONG>(width);
+    bi.bmiHeader.biHeight = -static_cast<LONG>(height);  // top-down, as WIC delivers the rows
     bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biBitCount = bitsPerPixel;
     bi.bmiHeader.biCompression = BI_RGB;
-    void* pixels = nullptr;
-    UniqueBitmap dib(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &pixels, nullptr, 0));
+    return UniqueBitmap(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+}
+
+// The frame as 24-bit BGR, what a colour JPEG decodes to; another format
+// (grey, CMYK) goes through the imaging factory's converter first.
+bool copyPixels(IWICBitmapSource* frame, UINT width, UINT height, UniqueBitmap& out) {
+    WICPixelFormatGUID format{};
+    if (FAILED(frame->GetPixelFormat(&format))) return false;
+    ComPtr<IWICImagingFactory> factory;
+    ComPtr<IWICFormatConverter> converter;
+    IWICBitmapSource* source = frame;
+    if (format != GUID_WICPixelFormat24bppBGR) {
+        if (FAILED(CoCreateInstance(CLSID_WICImagingFactory,
+                                    nullptr,
+                                    CLSCTX_INPROC_SERVER,
+                                    IID_IWICImagingFactory,
+                                    reinterpret_cast<void**>(factory.out()))) ||
+            FAILED(factory->CreateFormatConverter(converter.out())) ||
+            FAILED(converter->Initialize(
+                frame, GUID_WICPixelFormat24bppBGR, WICBitmapDitherTypeNone, nullptr, 0.0, WICBitmapPaletteTypeCustom)))
+            return false;
+        source = converter.get();
+    }
+    void* bits = nullptr;
+    UniqueBitmap dib = dibSection(width, height, 24, bits);
     if (!dib) return false;
-    const UINT stride = w * 4;
-    if (FAILED(converter->CopyPixels(nullptr, stride, stride * h, static_cast<BYTE*>(pixels)))) return false;
-    bitmap_ = std::move(dib);
+    const UINT stride = (width * 3 + 3) & ~3u;  // DIB rows end on a DWORD
+    if (FAILED(source->CopyPixels(nullptr, stride, stride * height, static_cast<BYTE*>(bits)))) return false;
+    out = std::move(dib);
+    return true;
+}
+
+}  // namespace
+
+bool Bitmap::loadJpegResource(HINSTANCE instance, int id) {
+    const ComPtr<IStream> stream = streamOf(instance, id);
+    if (!stream.get()) return false;
+    // The JPEG decoder itself: asking WIC to find the decoder for a stream
+    // would look through every registered one first.
+    ComPtr<IWICBitmapDecoder> decoder;
+    ComPtr<IWICBitmapFrameDecode> frame;
+    UINT w = 0, h = 0;
+    if (FAILED(CoCreateInstance(CLSID_WICJpegDecoder,
+                                nullptr,
+                                CLSCTX_INPROC_SERVER,
+                                IID_IWICBitmapDecoder,
+                                reinterpret_cast<void**>(decoder.out()))) ||
+        FAILED(decoder->Initialize(stream.get(), WICDecodeMetadataCacheOnDemand)) ||
+        FAILED(decoder->GetFrame(0, frame.out())) || FAILED(frame->GetSize(&w, &h)) || w == 0 || h == 0)
+        return false;
+    if (!copyPixels(frame.get(), w, h, bitmap_)) return false;
     width_ = static_cast<int>(w);
     height_ = static_cast<int>(h);
     return true;
+}
+
+JpegDecoding::JpegDecoding(HINSTANCE instance, int id) : instance_(instance), id_(id) {
+    if (id_) thread_.reset(CreateThread(nullptr, 0, run, this, 0, nullptr));
+}
+
+JpegDecoding::~JpegDecoding() {
+    wait();
+}
+
+DWORD WINAPI JpegDecoding::run(void* self) {
+    auto* d = static_cast<JpegDecoding*>(self);
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    d->bitmap_.loadJpegResource(d->instance_, d->id_);
+    if (SUCCEEDED(com)) CoUninitialize();
+    return 0;
+}
+
+void JpegDecoding::wait() {
+    if (thread_) WaitForSingleObject(thread_.get(), INFINITE);
+    thread_.reset();
+}
+
+Bitmap JpegDecoding::take() {
+    // Without a thread of its own, on this one.
+    if (id_ && !thread_) run(this);
+    wait();
+    return std::move(bitmap_);
 }
 
 void Bitmap::draw(HDC dc, int x, int y, int width, int height) const {

@@ -17,9 +17,9 @@ UniqueIcon loadIcon(HINSTANCE instance, int id, int size);
 
 class Bitmap {
 public:
-    // Decodes an RCDATA resource holding a JPEG (or any format WIC reads).
-    // Needs COM on this thread. False when the picture cannot be had.
-    bool loadResource(HINSTANCE instance, int id);
+    // Decodes an RCDATA resource holding a JPEG with the system's JPEG
+    // decoder. Needs COM on this thread. False when the picture cannot be had.
+    bool loadJpegResource(HINSTANCE instance, int id);
     // At its own size from (x, y), or stretched to width x height.
     void draw(HDC dc, int x, int y, int width, int height) const;
 
@@ -31,6 +31,30 @@ private:
     UniqueBitmap bitmap_;
     int width_ = 0;
     int height_ = 0;
+};
+
+// A JPEG resource decoded on a thread of its own, in a COM apartment of its
+// own, while the caller makes the window that shows it.
+class JpegDecoding {
+public:
+    // Starts the thread; nothing for id 0.
+    JpegDecoding(HINSTANCE instance, int id);
+    // Waits for the thread.
+    ~JpegDecoding();
+    JpegDecoding(const JpegDecoding&) = delete;
+    JpegDecoding& operator=(const JpegDecoding&) = delete;
+
+    // The picture once decoded; an empty one when it cannot be had.
+    Bitmap take();
+
+private:
+    static DWORD WINAPI run(void* self);
+    void wait();
+
+    HINSTANCE instance_;
+    int id_;
+    Bitmap bitmap_;
+    UniqueHandle thread_;
 };
 
 }  // namespace tarvix::win

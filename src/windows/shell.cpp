@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "tarvix_version.h"
+#include "ui_thread.hpp"
 
 namespace tarvix::win {
 
@@ -104,6 +105,12 @@ void Shell::fail(const std::exception_ptr& why) noexcept {
         quitPosted_ = true;
         PostQuitMessage(kFailedExitCode);
     }
+}
+
+void Shell::firstFrameShown() {
+    if (std::exchange(startedUp_, true)) return;
+    UiThread::com();
+    UiThread::commonControls();
 }
 
 void Shell::modalBegins(HWND owner) {

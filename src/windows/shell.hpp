@@ -77,6 +77,9 @@ public:
     void bringInLine() override { sync(); }
     void modalBegins(HWND owner) override;
     void modalEnds() override;
+    // A window's first frame is on screen: the rest of the start-up, what the
+    // next windows need, is made now and not while the splash waits for it.
+    void firstFrameShown();
     FormWindow* window(WindowId id) const { return windows_[indexOf(id)].get(); }
 
 private:
@@ -96,6 +99,7 @@ private:
     bool again_ = false;
     bool quitPosted_ = false;
     bool failed_ = false;
+    bool startedUp_ = false;
     // For each open box, the windows it disabled.
     std::vector<std::vector<HWND>> held_;
 };

@@ -4,11 +4,22 @@
 #include <objbase.h>
 
 namespace tarvix::win {
+namespace {
 
-UiThread::UiThread() : com_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
+// Only the UI thread comes here.
+bool apartmentMade = false;
+
+}  // namespace
 
 UiThread::~UiThread() {
-    if (SUCCEEDED(com_)) CoUninitialize();
+    if (apartmentMade) CoUninitialize();
+    apartmentMade = false;
+}
+
+bool UiThread::com() {
+    if (!apartmentMade)
+        apartmentMade = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+    return apartmentMade;
 }
 
 bool UiThread::commonControls() {

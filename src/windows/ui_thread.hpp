@@ -1,7 +1,7 @@
-// The thread that shows the program's windows. For as long as this object
-// lives it is a single-threaded COM apartment, which the picture decoder
-// needs. The common controls are set up the first time a window with controls
-// is made: the splash has none and does not wait for them.
+// The thread that shows the program's windows, and what it sets up for them:
+// a COM apartment and the common controls, each at its first use, so that the
+// splash waits for neither (its picture is decoded in an apartment of its
+// own). The apartment ends with this object.
 #pragma once
 
 #include <windows.h>
@@ -10,17 +10,17 @@ namespace tarvix::win {
 
 class UiThread {
 public:
-    UiThread();
+    UiThread() = default;
     ~UiThread();
     UiThread(const UiThread&) = delete;
     UiThread& operator=(const UiThread&) = delete;
 
+    // The thread's single-threaded apartment, for the shell's functions;
+    // made at the first call. False when there is none.
+    static bool com();
     // Before the first control of the process is created; later calls cost
     // nothing. False when the common controls cannot be had.
     static bool commonControls();
-
-private:
-    HRESULT com_;
 };
 
 }  // namespace tarvix::win

@@ -1,5 +1,5 @@
 // Owners of the Win32 handles the program makes: icons, GDI objects, device
-// contexts, process handles, modules, file searches. Each frees its handle when
+// contexts, process handles, modules, file searches, global memory. Each frees its handle when
 // it goes, however the scope is left, so no create has a destroy to remember.
 #pragma once
 
@@ -52,6 +52,9 @@ struct CloseKernelHandle {
 struct CloseFind {
     void operator()(HANDLE h) const { FindClose(h); }
 };
+struct FreeGlobal {
+    void operator()(HGLOBAL h) const { GlobalFree(h); }
+};
 
 using UniqueIcon = Unique<HICON, ReleaseObject>;
 using UniqueBitmap = Unique<HBITMAP, ReleaseObject>;
@@ -63,6 +66,8 @@ using UniqueModule = Unique<HMODULE, ReleaseObject>;
 // A process or thread handle.
 using UniqueHandle = Unique<HANDLE, CloseKernelHandle>;
 using UniqueFind = Unique<HANDLE, CloseFind, -1>;
+// Memory of GlobalAlloc, as some COM calls take it.
+using UniqueGlobal = Unique<HGLOBAL, FreeGlobal>;
 
 // The two handles CreateProcess hands back.
 struct ProcessHandles {

@@ -214,12 +214,16 @@ int Pixels::longestRun(const std::function<bool(COLORREF)>& test) const {
 }
 
 Pixels capture(HWND h) {
+    RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    return snapshot(h);
+}
+
+Pixels snapshot(HWND h) {
     Pixels p;
     const SIZE size = clientSize(h);
     p.width = size.cx;
     p.height = size.cy;
     if (p.width <= 0 || p.height <= 0) return p;
-    RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     const win::WindowDc src(h);
     const win::MemoryDc mem(CreateCompatibleDC(src.get()));
     BITMAPINFO bi{};
