@@ -56,6 +56,21 @@ UniqueIcon loadIcon(HINSTANCE instance, int id, int size) {
 
 namespace {
 
+// The decoding thread's COM, for as long as it decodes. On a thread that has
+// an apartment already (decoding without a thread of its own), that one.
+class Apartment {
+public:
+    Apartment() : com_(CoInitializeEx(nullptr, COINIT_MULTITHREADED)) {}
+    ~Apartment() {
+        if (SUCCEEDED(com_)) CoUninitialize();
+    }
+    Apartment(const Apartment&) = delete;
+    Apartment& operator=(const Apartment&) = delete;
+
+private:
+    HRESULT com_;
+};
+
 // The resource's bytes as a stream of their own; the stream frees them.
 ComPtr<IStream> streamOf(HINSTANCE instance, int id) {
     ComPtr<IStream> stream;
@@ -149,9 +164,8 @@ JpegDecoding::~JpegDecoding() {
 
 DWORD WINAPI JpegDecoding::run(void* self) {
     auto* d = static_cast<JpegDecoding*>(self);
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    const Apartment com;
     d->bitmap_.loadJpegResource(d->instance_, d->id_);
-    if (SUCCEEDED(com)) CoUninitialize();
     return 0;
 }
 
