@@ -18,7 +18,7 @@ linux() { [ ! -x build/native/tarvix ] || bench/linux-$1.sh; }
 linux firing
 linux startup
 if [ -f build/windows/Tarvix.exe ]; then
-    bench/wine-startup.sh
+    bench/wine-startup.sh --docs
 fi
 linux footprint
 linux idle

@@ -1,56 +1,92 @@
 #!/usr/bin/env bash
-# Tarvix.exe's size, and the time from process start to its splash on screen
-# under Wine on a virtual X display (its own prefix under build/). Nothing is
-# clicked: the program only shows its splash and is then ended.
+# Tarvix.exe's size, and the time from CreateProcess to its splash on screen
+# under Wine on a virtual X display with a warm wineserver (a prefix of its own
+# under build/), against a bare Win32 window that the Windows build makes
+# (bench/bare_window.cpp) and against Wine's own Notepad, all timed the same way
+# in the same run by startup_probe.exe. Nothing is clicked: the program only
+# shows its splash, gives way to its main window and is then ended.
 #
-#   bench/wine-startup.sh [Tarvix.exe]        TARVIX_BENCH_RUNS=20 by default
+#   bench/wine-startup.sh [--docs] [Tarvix.exe]     TARVIX_BENCH_RUNS=20 by default
+#
+# --docs writes the figures into docs/benchmarks.md, between the markers
+# <!-- wine-startup --> and <!-- /wine-startup -->, and leaves the rest alone.
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-median() { sort -n | awk '{ v[NR] = $1 } END { printf "min %.0f ms, median %.0f ms, max %.0f ms", v[1], v[int((NR + 1) / 2)], v[NR] }'; }
-
-# From the shell: `wine PROGRAM` until X shows its window (by title) mapped.
-from_shell() {
-    local title="$1" t0 t1 pid
-    shift
-    t0=$(date +%s%N)
-    wine "$@" >/dev/null 2>&1 &
-    pid=$!
-    until xwininfo -name "$title" 2>/dev/null | grep -q IsViewable; do sleep 0.002; done
-    t1=$(date +%s%N)
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    while xwininfo -name "$title" >/dev/null 2>&1; do sleep 0.01; done
-    echo $(( (t1 - t0) / 1000000 ))
-}
+winpath() { echo "Z:${1//\//\\}"; }
 
 if [ "${1:-}" = --inside ]; then
-    exe="$2" probe="$3" runs="$4"
-    wine "$probe" "Z:${exe//\//\\}" 2 >/dev/null  # warms the prefix and the page cache
-    echo "== inside Wine, CreateProcess to the splash picture on screen (splash_probe.exe, $runs runs)"
-    wine "$probe" "Z:${exe//\//\\}" "$runs"
-    # The baseline is Wine's own Notepad, timed the same way in the same run.
-    echo "== from the shell to the first window mapped on the X display (wineserver running, $runs runs each)"
-    base=$(for _ in $(seq "$runs"); do from_shell "Untitled - Notepad" notepad; done | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
-    ours=$(for _ in $(seq "$runs"); do from_shell Form1 "$exe"; done | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
-    python3 -c "print(f'Wine Notepad median {$base} ms, Tarvix.exe splash median {$ours} ms, ratio {$ours/$base:.2f}x')"
-    echo "== the same with the wineserver started by the run (3 runs)"
-    for _ in 1 2 3; do
-        wineserver -k 2>/dev/null || true
-        wineserver -w 2>/dev/null || true
-        from_shell Form1 "$exe"
-    done | median
-    echo
+    exe="$2" probe="$3" bare="$4" runs="$5" markdown="$6"
+    echo "== inside Wine, from CreateProcess ($runs runs each, taking turns, after one to warm up)"
+    wine "$probe" --markdown "$(winpath "$markdown")" "$runs" "$(winpath "$bare")" "$(winpath "$exe")" \
+        'C:\windows\system32\notepad.exe'
+    echo "== from the shell with the wineserver started by the run (3 runs each): until X maps the window"
+    for target in "Bare window|$bare" "Form1|$exe"; do
+        title="${target%%|*}" program="${target#*|}"
+        for _ in 1 2 3; do
+            wineserver -k 2>/dev/null || true
+            wineserver -w 2>/dev/null || true
+            t0=$(date +%s%N)
+            wine "$program" >/dev/null 2>&1 &
+            pid=$!
+            until xwininfo -name "$title" 2>/dev/null | grep -q IsViewable; do sleep 0.002; done
+            echo $(( ($(date +%s%N) - t0) / 1000000 ))
+            kill "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+        done | sort -n | awk -v name="${program##*/}" '{ v[NR] = $1 } END { printf "  %-16s median %d ms (%d-%d)\n", name, v[2], v[1], v[3] }'
+    done
     exit 0
 fi
 
+docs=0
+if [ "${1:-}" = --docs ]; then
+    docs=1
+    shift
+fi
 exe="$(realpath "${1:-$repo/build/windows/Tarvix.exe}")"
-probe="$(dirname "$exe")/bench/splash_probe.exe"
-[ -f "$probe" ] || probe="$repo/build/windows/bench/splash_probe.exe"
-for f in "$exe" "$probe"; do
+bench_dir="$(dirname "$exe")/bench"
+[ -d "$bench_dir" ] || bench_dir="$repo/build/windows/bench"
+probe="$bench_dir/startup_probe.exe" bare="$bench_dir/bare_window.exe"
+for f in "$exe" "$probe" "$bare"; do
     [ -f "$f" ] || { echo "missing $f: build first (make windows)" >&2; exit 1; }
 done
-echo "== Tarvix.exe: $(stat -c %s "$exe") bytes ($exe)"
+out="$repo/build/bench"
+mkdir -p "$out"
+markdown="$out/wine-startup.md"
+rm -f "$markdown"
+
+echo "== $(python3 "$repo/tests/windows/wine/check_footprint.py" "$exe" || true)"
 export TARVIX_WINEPREFIX="${TARVIX_WINEPREFIX:-$repo/build/wineprefix-bench}"
-exec "$repo/tests/windows/run-in-wine.sh" --bash "$repo/bench/wine-startup.sh" --inside "$exe" "$probe" \
-    "${TARVIX_BENCH_RUNS:-20}"
+"$repo/tests/windows/run-in-wine.sh" --bash "$repo/bench/wine-startup.sh" --inside "$exe" "$probe" "$bare" \
+    "${TARVIX_BENCH_RUNS:-20}" "$markdown"
+
+if [ "$docs" = 1 ]; then
+    [ -s "$markdown" ] || { echo "no figures to write" >&2; exit 1; }
+    python3 - "$repo/docs/benchmarks.md" "$markdown" "$(stat -c %s "$exe")" "$(wine --version 2>/dev/null || echo Wine)" \
+        "${TARVIX_BENCH_RUNS:-20}" <<'PY'
+import datetime, os, sys
+path, figures, size, wine, runs = sys.argv[1:]
+begin, end = "<!-- wine-startup -->", "<!-- /wine-startup -->"
+section = "\n".join([
+    begin,
+    "## Tarvix.exe's start under Wine",
+    "",
+    "From `bench/wine-startup.sh --docs` (run so by `make bench`, `bench/run.sh`), %s, %s on Xvfb, "
+    "a warm wineserver, %s runs of each program taking turns. *Mapped*: the window is visible, which is when "
+    "Wine maps it on the X display. *Painted*: the screen at the window's centre shows what it keeps showing. "
+    "The bare window is `bench/bare_window.cpp`: a class, one borderless window of the splash's size, "
+    "painted white by its class brush." % (datetime.date.today().isoformat(), wine, runs),
+    "",
+    open(figures).read().strip(),
+    "- Tarvix.exe: %s bytes" % size,
+    end,
+])
+text = open(path).read() if os.path.exists(path) else "# Benchmarks\n"
+if begin in text and end in text:
+    text = text[:text.index(begin)] + section + text[text.index(end) + len(end):]
+else:
+    text = text.rstrip("\n") + "\n\n" + section + "\n"
+open(path, "w").write(text)
+print("wrote the figures into", path)
+PY
+fi

@@ -1,5 +1,7 @@
 #include "dpi.hpp"
 
+#include "win32_handles.hpp"
+
 namespace tarvix::win {
 namespace {
 
@@ -36,9 +38,8 @@ UINT dpiOf(HWND window) {
         const UINT dpi = functions().getDpiForWindow(window);
         if (dpi) return dpi;
     }
-    HDC dc = GetDC(window);
-    const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 0;
-    if (dc) ReleaseDC(window, dc);
+    const WindowDc dc(window);
+    const int dpi = dc.get() ? GetDeviceCaps(dc.get(), LOGPIXELSY) : 0;
     return dpi > 0 ? static_cast<UINT>(dpi) : kDefaultDpi;
 }
 

@@ -29,9 +29,8 @@ bool installed(const wchar_t* face) {
     lf.lfCharSet = ANSI_CHARSET;
     lstrcpynW(lf.lfFaceName, face, LF_FACESIZE);
     bool found = false;
-    HDC dc = GetDC(nullptr);
-    EnumFontFamiliesExW(dc, &lf, onFamily, reinterpret_cast<LPARAM>(&found), 0);
-    ReleaseDC(nullptr, dc);
+    const WindowDc screen(nullptr);
+    EnumFontFamiliesExW(screen.get(), &lf, onFamily, reinterpret_cast<LPARAM>(&found), 0);
     return found;
 }
 
@@ -56,19 +55,8 @@ std::wstring installedFace(std::string_view face) {
     return chosen;
 }
 
-FontCache::~FontCache() {
-    release(entries_);
-    release(previous_);
-}
-
-void FontCache::release(std::vector<Entry>& entries) {
-    for (const Entry& e : entries) DeleteObject(e.font);
-    entries.clear();
-}
-
 void FontCache::setDpi(UINT dpi) {
     if (dpi == dpi_) return;
-    release(previous_);
     previous_ = std::move(entries_);
     entries_.clear();
     dpi_ = dpi;
@@ -77,7 +65,7 @@ void FontCache::setDpi(UINT dpi) {
 HFONT FontCache::get(const Font& font, bool underline) {
     for (const Entry& e : entries_)
         if (e.face == font.face && e.centiPoints == font.centiPoints && e.bold == font.bold && e.underline == underline)
-            return e.font;
+            return e.font.get();
     LOGFONTW lf{};
     lf.lfHeight = -MulDiv(font.centiPoints, static_cast<int>(dpi_), 7200);
     lf.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
@@ -89,12 +77,9 @@ HFONT FontCache::get(const Font& font, bool underline) {
     lf.lfPitchAndFamily = DEFAULT_PITCH | FF_SWISS;
     const std::wstring face = installedFace(font.face);
     lstrcpynW(lf.lfFaceName, face.c_str(), LF_FACESIZE);
-    HFONT f = CreateFontIndirectW(&lf);
-    if (!f)
-        f = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    else
-        entries_.push_back({font.face, font.centiPoints, font.bold, underline, f});
-    return f;
+    UniqueFont f(CreateFontIndirectW(&lf));
+    if (!f) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    return entries_.emplace_back(Entry{font.face, font.centiPoints, font.bold, underline, std::move(f)}).font.get();
 }
 
 }  // namespace tarvix::win

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "layout.hpp"
+#include "win32_handles.hpp"
 
 namespace tarvix::win {
 
@@ -19,7 +20,6 @@ std::wstring installedFace(std::string_view face);
 class FontCache {
 public:
     explicit FontCache(UINT dpi) : dpi_(dpi) {}
-    ~FontCache();
     FontCache(const FontCache&) = delete;
     FontCache& operator=(const FontCache&) = delete;
 
@@ -35,9 +35,8 @@ private:
         int centiPoints;
         bool bold;
         bool underline;
-        HFONT font;
+        UniqueFont font;
     };
-    static void release(std::vector<Entry>& entries);
 
     UINT dpi_;
     std::vector<Entry> entries_;

@@ -1,56 +1,34 @@
+// The window and its procedures: creation, placement, showing, and every
+// message of the window and of its controls, each handed to one OnXxx.
 #include "form_window.hpp"
 
 #include <commctrl.h>
 
-#include <algorithm>
+#include <utility>
 
 #include "dpi.hpp"
-#include "resource_ids.h"
 #include "shell.hpp"
 #include "text.hpp"
 
 namespace tarvix::win {
 namespace {
 
-COLORREF toColorRef(Color c) {
-    if (isSystemColor(c)) return GetSysColor(static_cast<int>(c & 0xFFu));
-    return static_cast<COLORREF>(c & 0xFFFFFFu);
-}
+struct BorderStyle {
+    Border border;
+    DWORD style;
+    DWORD exStyle;
+};
 
-std::wstring windowText(HWND h) {
-    const int length = GetWindowTextLengthW(h);
-    std::wstring s(static_cast<std::size_t>(length) + 1, L'\0');
-    const int n = GetWindowTextW(h, s.data(), length + 1);
-    s.resize(static_cast<std::size_t>(std::max(n, 0)));
-    return s;
-}
+constexpr BorderStyle kBorders[] = {
+    {Border::None, WS_POPUP, 0},
+    {Border::FixedSingle, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 0},
+    {Border::FixedToolWindow, WS_CAPTION | WS_SYSMENU, WS_EX_TOOLWINDOW},
+};
 
-int resourceOf(Picture p) {
-    switch (p) {
-        case Picture::SplashJpeg:
-            return IDR_SPLASH_JPEG;
-        case Picture::Logo:
-            return IDI_LOGO;
-        case Picture::None:
-            break;
-    }
-    return 0;
-}
-
-int resourceOf(Icon i) {
-    switch (i) {
-        case Icon::Program:
-            return IDI_TARVIX;
-        case Icon::Splash:
-            return IDI_SPLASH;
-        case Icon::None:
-            break;
-    }
-    return 0;
-}
-
-HICON loadIcon(HINSTANCE instance, int id, int cx, int cy) {
-    return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_ICON, cx, cy, LR_DEFAULTCOLOR));
+const BorderStyle& borderStyle(Border border) {
+    for (const BorderStyle& b : kBorders)
+        if (b.border == border) return b;
+    return kBorders[0];
 }
 
 bool registerClass(HINSTANCE instance, WNDPROC proc) {
@@ -73,8 +51,58 @@ FormWindow::FormWindow(Shell& shell, WindowId id, unsigned generation)
 
 FormWindow::~FormWindow() {
     destroy();
-    for (HICON icon : {bigIcon_, smallIcon_, logo_})
-        if (icon) DestroyIcon(icon);
+}
+
+std::unique_ptr<FormWindow> FormWindow::create(Shell& shell, const Form& form, unsigned generation) {
+    std::unique_ptr<FormWindow> window(new FormWindow(shell, form.spec().id, generation));
+    if (!window->build(form)) return nullptr;
+    return window;
+}
+
+bool FormWindow::build(const Form& form) {
+    HINSTANCE instance = shell_.instance();
+    if (!registerClass(instance, windowProc)) return false;
+    const WindowSpec& ws = spec();
+    // Decoded on another thread while the window is made, so that the first
+    // frame shows the picture without waiting for it. Not before the class:
+    // the first call of the process to the window manager loads the display
+    // driver, which the decoder's own libraries would only hold up.
+    JpegDecoding picture(instance, resourceOf(ws.picture));
+
+    const BorderStyle& border = borderStyle(ws.border);
+    style_ = WS_CLIPCHILDREN | border.style;
+    if (ws.minButton) style_ |= WS_MINIMIZEBOX;
+    if (ws.maxButton) style_ |= WS_MAXIMIZEBOX;
+    exStyle_ = border.exStyle | (ws.showInTaskbar ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW);
+
+    // Created hidden at the origin of the primary screen; place() sizes it at
+    // the dpi it then has.
+    if (!CreateWindowExW(
+            exStyle_, className(), widen(form.caption()).c_str(), style_, 0, 0, 0, 0, nullptr, nullptr, instance, this))
+        return false;
+    dpi_ = dpiOf(hwnd_);
+    fonts_.setDpi(dpi_);
+    place();
+
+    // An icon that shows nowhere (no caption, no taskbar button) waits for
+    // the first frame; another is there from the window's first moment.
+    if (style_ & WS_CAPTION || ws.showInTaskbar) setIcons();
+    picture_ = picture.take();
+
+    if (!createControls(form)) return false;
+    createTooltips();
+    return true;
+}
+
+void FormWindow::setIcons() {
+    const WindowSpec& ws = spec();
+    const int icon = resourceOf(ws.icon);
+    if (!icon || bigIcon_) return;
+    // The splash icon has one size only: the big icon at that size.
+    bigIcon_ = loadIcon(shell_.instance(), icon, ws.icon == Icon::Splash ? 0 : systemMetricForDpi(SM_CXICON, dpi_));
+    smallIcon_ = loadIcon(shell_.instance(), icon, systemMetricForDpi(SM_CXSMICON, dpi_));
+    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
+    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
 }
 
 const WindowSpec& FormWindow::spec() const {
@@ -90,64 +118,14 @@ const Form* FormWindow::liveForm() const {
 std::optional<std::size_t> FormWindow::rowOf(HWND control) const {
     if (!control) return std::nullopt;
     const int id = GetDlgCtrlID(control) - kFirstControlId;
-    if (id < 0 || static_cast<std::size_t>(id) >= controls_.size()) return std::nullopt;
+    if (id < 0 || static_cast<std::size_t>(id) >= widgets_.size()) return std::nullopt;
     const auto row = static_cast<std::size_t>(id);
-    if (controls_[row] != control) return std::nullopt;
+    if (widgets_[row].hwnd != control) return std::nullopt;
     return row;
 }
 
-const Font& FormWindow::fontOf(const ControlSpec& c) const {
-    return c.font ? *c.font : spec().font;
-}
-
-// --- creation and layout ---
-
-bool FormWindow::create(const Form& form) {
-    HINSTANCE instance = shell_.instance();
-    if (!registerClass(instance, windowProc)) return false;
-    const WindowSpec& ws = spec();
-
-    style_ = WS_CLIPCHILDREN;
-    exStyle_ = 0;
-    switch (ws.border) {
-        case Border::None:
-            style_ |= WS_POPUP;
-            break;
-        case Border::FixedSingle:
-            style_ |= WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
-            if (ws.minButton) style_ |= WS_MINIMIZEBOX;
-            if (ws.maxButton) style_ |= WS_MAXIMIZEBOX;
-            break;
-        case Border::FixedToolWindow:
-            style_ |= WS_CAPTION | WS_SYSMENU;
-            exStyle_ |= WS_EX_TOOLWINDOW;
-            break;
-    }
-    exStyle_ |= ws.showInTaskbar ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW;
-
-    // Created hidden at the origin of the primary screen; place() sizes it at
-    // the dpi it then has.
-    if (!CreateWindowExW(
-            exStyle_, className(), widen(form.caption()).c_str(), style_, 0, 0, 0, 0, nullptr, nullptr, instance, this))
-        return false;
-    dpi_ = dpiOf(hwnd_);
-    fonts_.setDpi(dpi_);
-    place();
-
-    if (const int icon = resourceOf(ws.icon)) {
-        // The splash icon has one size only: the big icon at that size.
-        const int big = ws.icon == Icon::Splash ? 0 : systemMetricForDpi(SM_CXICON, dpi_);
-        const int small = systemMetricForDpi(SM_CXSMICON, dpi_);
-        bigIcon_ = loadIcon(instance, icon, big, big);
-        smallIcon_ = loadIcon(instance, icon, small, small);
-        SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
-        SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
-    }
-    if (ws.picture != Picture::None) picture_.loadResource(instance, resourceOf(ws.picture));
-
-    createControls(form);
-    createTooltips();
-    return true;
+bool FormWindow::isFrame(std::size_t row) const {
+    return spec().controls[row].kind == Kind::Frame;
 }
 
 void FormWindow::place() {
@@ -168,195 +146,15 @@ void FormWindow::place() {
     SetWindowPos(hwnd_, nullptr, r.left, r.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-RECT FormWindow::controlRect(std::size_t row) const {
-    const TwipsRect t = spec().clientRect(row);
-    const int left = twipsToPixels(t.left, dpi_);
-    const int top = twipsToPixels(t.top, dpi_);
-    return {left, top, left + twipsToPixels(t.width, dpi_), top + twipsToPixels(t.height, dpi_)};
-}
-
-void FormWindow::createControls(const Form& form) {
-    const auto rows = spec().controls;
-    controls_.assign(rows.size(), nullptr);
-    shown_.assign(rows.size(), Shown{});
-    timers_.assign(rows.size(), RealTimer{});
-    tooltipTexts_.assign(rows.size(), std::wstring());
-
-    int previousGroup = -1;
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        const ControlSpec& c = rows[row];
-        const Control& state = form.control(row);
-        const wchar_t* cls = nullptr;
-        DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
-        DWORD ex = 0;
-        switch (c.kind) {
-            case Kind::Label:
-                // SS_NOTIFY also makes the label opaque to the mouse, so that
-                // only the window's true surface reaches the window.
-                cls = WC_STATICW;
-                style |= SS_OWNERDRAW | SS_NOTIFY;
-                break;
-            case Kind::PictureBox:
-                cls = WC_STATICW;
-                style |= SS_OWNERDRAW | SS_NOTIFY;
-                ex |= WS_EX_CLIENTEDGE;
-                break;
-            case Kind::Button:
-                cls = WC_BUTTONW;
-                style |= spec().defaultButton() == row ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-                break;
-            case Kind::Frame:
-                cls = WC_BUTTONW;
-                style |= BS_GROUPBOX;
-                break;
-            case Kind::OptionButton:
-                // An automatic one, so that the arrow keys select within the
-                // group as they move; the core's selection is shown after
-                // every event all the same.
-                cls = WC_BUTTONW;
-                style |= BS_AUTORADIOBUTTON;
-                break;
-            case Kind::TextBox:
-                cls = WC_EDITW;
-                style |= ES_LEFT | ES_AUTOHSCROLL;
-                ex |= WS_EX_CLIENTEDGE;
-                break;
-            case Kind::Spinner:
-                cls = WC_SCROLLBARW;
-                style |= SBS_VERT;
-                break;
-            case Kind::ComboBox:
-                cls = WC_COMBOBOXW;
-                style |= CBS_DROPDOWNLIST | WS_VSCROLL;
-                break;
-            case Kind::Line:
-            case Kind::Timer:
-                continue;
-        }
-        if (c.takesFocus()) style |= WS_TABSTOP;
-        // The arrow keys move within a run of one option group; every other
-        // control is a group of its own.
-        const int group = spec().optionGroup(row);
-        if (group < 0 || group != previousGroup) style |= WS_GROUP;
-        if (!state.enabled()) style |= WS_DISABLED;
-        previousGroup = group;
-
-        const RECT r = controlRect(row);
-        const std::wstring text = c.kind == Kind::ComboBox ? std::wstring() : widen(state.text());
-        writing_ = true;
-        HWND h = CreateWindowExW(ex,
-                                 cls,
-                                 text.c_str(),
-                                 style,
-                                 r.left,
-                                 r.top,
-                                 r.right - r.left,
-                                 r.bottom - r.top,
-                                 hwnd_,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId(row))),
-                                 shell_.instance(),
-                                 nullptr);
-        writing_ = false;
-        if (!h) continue;
-        controls_[row] = h;
-        SetWindowSubclass(h, controlProc, row, reinterpret_cast<DWORD_PTR>(this));
-        shown_[row].color = state.hasForeColor() ? toColorRef(state.foreColor()) : GetSysColor(COLOR_BTNTEXT);
-        shown_[row].underline = state.underline();
-
-        switch (c.kind) {
-            case Kind::TextBox:
-                if (c.maxLength > 0) SendMessageW(h, EM_LIMITTEXT, static_cast<WPARAM>(c.maxLength), 0);
-                break;
-            case Kind::Spinner:
-                SetScrollRange(h, SB_CTL, 0, state.thumbRange(), FALSE);
-                SetScrollPos(h, SB_CTL, state.thumbPosition(), FALSE);
-                break;
-            case Kind::ComboBox:
-                for (std::string_view item : c.items)
-                    SendMessageW(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(item).c_str()));
-                break;
-            default:
-                break;
-        }
-    }
-
-    // Table order is the order of the window's children, hence the tab order;
-    // then the frames go to the bottom, so that the controls lying over a
-    // frame are drawn above it.
-    for (HWND h : controls_)
-        if (h) SetWindowPos(h, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    for (std::size_t row = 0; row < rows.size(); ++row)
-        if (rows[row].kind == Kind::Frame && controls_[row])
-            SetWindowPos(controls_[row], HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-
-    if (const auto row =
-            std::find_if(rows.begin(), rows.end(), [](const ControlSpec& c) { return c.picture != Picture::None; });
-        row != rows.end())
-        logo_ = static_cast<HICON>(LoadImageW(
-            shell_.instance(), MAKEINTRESOURCEW(resourceOf(row->picture)), IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR));
-
-    applyFonts();
-    layout();
-}
-
-void FormWindow::createTooltips() {
-    const auto rows = spec().controls;
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        if (rows[row].tooltip.empty() || !controls_[row]) continue;
-        if (!tooltip_) {
-            tooltip_ = CreateWindowExW(WS_EX_TOPMOST,
-                                       TOOLTIPS_CLASSW,
-                                       nullptr,
-                                       WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                       CW_USEDEFAULT,
-                                       CW_USEDEFAULT,
-                                       CW_USEDEFAULT,
-                                       CW_USEDEFAULT,
-                                       hwnd_,
-                                       nullptr,
-                                       shell_.instance(),
-                                       nullptr);
-            if (!tooltip_) return;
-        }
-        tooltipTexts_[row] = widen(rows[row].tooltip);
-        TTTOOLINFOW ti{};
-        ti.cbSize = sizeof ti;
-        ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-        ti.hwnd = hwnd_;
-        ti.uId = reinterpret_cast<UINT_PTR>(controls_[row]);
-        ti.lpszText = tooltipTexts_[row].data();
-        SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-    }
-}
-
-void FormWindow::applyFonts() {
-    const auto rows = spec().controls;
-    for (std::size_t row = 0; row < rows.size(); ++row)
-        if (HWND h = controls_[row])
-            SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.get(fontOf(rows[row]), false)), FALSE);
-}
-
-void FormWindow::layout() {
-    const auto rows = spec().controls;
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        HWND h = controls_[row];
-        if (!h) continue;
-        RECT r = controlRect(row);
-        if (rows[row].kind == Kind::ComboBox) {
-            // A drop-down list's window height includes its open list.
-            const auto item = static_cast<int>(SendMessageW(h, CB_GETITEMHEIGHT, 0, 0));
-            r.bottom += item * static_cast<int>(rows[row].items.size()) + scaled(2, dpi_);
-        }
-        SetWindowPos(h, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-}
-
 // --- showing and hiding ---
 
 void FormWindow::show() {
     if (!hwnd_) return;
     ShowWindow(hwnd_, SW_SHOW);
     UpdateWindow(hwnd_);
+    // The timer's message comes only after the thread has waited for one, and
+    // the wait is when the frame goes to the screen.
+    SetTimer(hwnd_, kFirstFrameTimer, USER_TIMER_MINIMUM, nullptr);
     if (GetActiveWindow() == hwnd_ && !IsChild(hwnd_, GetFocus()))
         if (HWND first = firstTabStop()) SetFocus(first);
 }
@@ -376,136 +174,99 @@ void FormWindow::bringToFront() {
     BringWindowToTop(hwnd_);
 }
 
-HWND FormWindow::firstTabStop() const {
-    for (HWND h : controls_)
-        if (h && (GetWindowLongPtrW(h, GWL_STYLE) & WS_TABSTOP) && IsWindowEnabled(h) && IsWindowVisible(h)) return h;
-    return nullptr;
-}
+// --- window procedures ---
 
-// A focused push button is the one Enter presses, as in a dialog; elsewhere
-// the window's own default button (if it has one) is.
-void FormWindow::updateDefaultButton(HWND focus) {
-    const auto rows = spec().controls;
-    const auto focusRow = rowOf(focus);
-    const bool focusIsButton = focusRow && rows[*focusRow].kind == Kind::Button;
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        HWND h = controls_[row];
-        if (!h || rows[row].kind != Kind::Button) continue;
-        const bool want = focusIsButton ? h == focus : spec().defaultButton() == row;
-        const bool is = (GetWindowLongPtrW(h, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
-        if (want != is) SendMessageW(h, BM_SETSTYLE, want ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+// No exception leaves a window procedure: one that gets here ends the program.
+LRESULT CALLBACK FormWindow::windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    FormWindow* self = nullptr;
+    if (msg == WM_NCCREATE) {
+        self = static_cast<FormWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    } else {
+        self = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    }
+    if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
+    try {
+        return self->handleMessage(msg, wParam, lParam);
+    } catch (...) {
+        self->shell_.fail(std::current_exception());
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
 }
 
-// --- bringing the widgets in line with the core ---
-
-void FormWindow::sync(const Form& form) {
-    if (!hwnd_) return;
-    const HWND focusBefore = GetFocus();
-    const std::wstring caption = widen(form.caption());
-    if (windowText(hwnd_) != caption) SetWindowTextW(hwnd_, caption.c_str());
-    for (std::size_t row = 0; row < controls_.size(); ++row) syncControl(row, form.control(row));
-
-    // Disabling the focused control would leave the keyboard with nowhere to
-    // go; the focus moves on to the next control in tab order.
-    if (focusBefore && IsChild(hwnd_, focusBefore) && !IsWindowEnabled(focusBefore)) {
-        HWND next = GetNextDlgTabItem(hwnd_, focusBefore, FALSE);
-        SetFocus(next && next != focusBefore && IsWindowEnabled(next) ? next : hwnd_);
+LRESULT CALLBACK
+FormWindow::controlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR row, DWORD_PTR self) {
+    const ControlMessage m{static_cast<std::size_t>(row), hwnd, msg, wParam, lParam};
+    auto* window = reinterpret_cast<FormWindow*>(self);
+    try {
+        return window->handleControlMessage(m);
+    } catch (...) {
+        window->shell_.fail(std::current_exception());
+        return m.byDefault();
     }
 }
 
-bool FormWindow::setText(HWND control, const std::string& text) {
-    const std::wstring wanted = widen(text);
-    if (windowText(control) == wanted) return false;
-    writing_ = true;
-    SetWindowTextW(control, wanted.c_str());
-    writing_ = false;
-    return true;
+LRESULT FormWindow::byDefault(UINT msg, WPARAM wParam, LPARAM lParam) const {
+    return DefWindowProcW(hwnd_, msg, wParam, lParam);
 }
 
-void FormWindow::syncControl(std::size_t row, const Control& c) {
-    if (c.kind() == Kind::Timer) {
-        syncTimer(row, c);
-        return;
-    }
-    HWND h = controls_[row];
-    if (!h) return;
-    bool repaint = false;
-    if ((IsWindowEnabled(h) != FALSE) != c.enabled()) {
-        EnableWindow(h, c.enabled() ? TRUE : FALSE);
-        repaint = true;
-    }
-    switch (c.kind()) {
-        case Kind::Label: {
-            Shown& s = shown_[row];
-            const COLORREF color = c.hasForeColor() ? toColorRef(c.foreColor()) : GetSysColor(COLOR_BTNTEXT);
-            if (color != s.color || c.underline() != s.underline) repaint = true;
-            s.color = color;
-            s.underline = c.underline();
-            if (setText(h, c.text())) repaint = true;
-            if (repaint) InvalidateRect(h, nullptr, FALSE);
-            break;
-        }
-        case Kind::Button:
-        case Kind::Frame:
-        case Kind::TextBox:
-            setText(h, c.text());
-            break;
-        case Kind::OptionButton: {
-            setText(h, c.text());
-            const WPARAM check = c.selected() ? BST_CHECKED : BST_UNCHECKED;
-            if (static_cast<WPARAM>(SendMessageW(h, BM_GETCHECK, 0, 0)) != check)
-                SendMessageW(h, BM_SETCHECK, check, 0);
-            // Of a group, only the selected button is a stop of the Tab key.
-            const LONG_PTR style = GetWindowLongPtrW(h, GWL_STYLE);
-            const bool stop = c.selected() && c.spec().takesFocus();
-            if (((style & WS_TABSTOP) != 0) != stop)
-                SetWindowLongPtrW(
-                    h, GWL_STYLE, stop ? (style | WS_TABSTOP) : (style & ~static_cast<LONG_PTR>(WS_TABSTOP)));
-            break;
-        }
-        case Kind::Spinner: {
-            const int pos = c.thumbPosition();
-            if (GetScrollPos(h, SB_CTL) != pos) SetScrollPos(h, SB_CTL, pos, TRUE);
-            break;
-        }
-        case Kind::ComboBox:
-            if (static_cast<int>(SendMessageW(h, CB_GETCURSEL, 0, 0)) != c.listIndex())
-                SendMessageW(h, CB_SETCURSEL, static_cast<WPARAM>(c.listIndex()), 0);
-            break;
-        case Kind::PictureBox:
-        case Kind::Line:
-        case Kind::Timer:
-            break;
-    }
+LRESULT FormWindow::ControlMessage::byDefault() const {
+    return DefSubclassProc(control, msg, wParam, lParam);
 }
 
-void FormWindow::syncTimer(std::size_t row, const Control& c) {
-    RealTimer& t = timers_[row];
-    const bool run = c.enabled() && c.interval() > 0;
-    const auto id = static_cast<UINT_PTR>(controlId(row));
-    if (run) {
-        // SetTimer with the same id starts the interval afresh.
-        if (!t.running || t.armCount != c.armCount())
-            SetTimer(hwnd_, id, static_cast<UINT>(std::max<int>(c.interval(), USER_TIMER_MINIMUM)), nullptr);
-        t.running = true;
-        t.armCount = c.armCount();
-    } else if (t.running) {
-        KillTimer(hwnd_, id);
-        t.running = false;
+LRESULT FormWindow::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    // clang-format off
+    switch (msg) {
+        case WM_COMMAND: return onCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+        case WM_VSCROLL: return onVScroll(wParam, reinterpret_cast<HWND>(lParam));
+        case WM_TIMER: return onTimer(wParam);
+        case WM_PAINT: return onPaint();
+        case WM_PRINTCLIENT: return onPrintClient(reinterpret_cast<HDC>(wParam));
+        case WM_ERASEBKGND: return onEraseBackground(wParam, lParam);
+        case WM_DRAWITEM: return onDrawItem(wParam, lParam);
+        case WM_SETCURSOR: return onSetCursor(wParam, lParam);
+        case WM_ACTIVATE: return onActivate(LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam));
+        case WM_SETFOCUS: return onActivate(true);
+        case WM_MOUSEMOVE: return onMouseMove();
+        case WM_CLOSE: return onClose();
+        case WM_DPICHANGED: return onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        case DM_GETDEFID: return onGetDefId();
+        case WM_NCDESTROY: return onNcDestroy(wParam, lParam);
+        default: return byDefault(msg, wParam, lParam);
     }
+    // clang-format on
 }
 
-// --- events ---
+LRESULT FormWindow::handleControlMessage(const ControlMessage& m) {
+    // clang-format off
+    switch (m.msg) {
+        case WM_MOUSEMOVE: return onControlMouseMove(m);
+        case WM_CHAR: return onControlChar(m);
+        case WM_SETFOCUS: return onControlSetFocus(m);
+        case WM_KILLFOCUS: return onControlKillFocus(m);
+        case WM_NCHITTEST: return onFrameHitTest(m);
+        case WM_LBUTTONDOWN: return onFrameClick(m);
+        case WM_LBUTTONDBLCLK: return onFrameClick(m);
+        case WM_LBUTTONUP: return onFrameClick(m);
+        case WM_ERASEBKGND: return onFrameEraseBackground(m);
+        case WM_PAINT: return onFramePaint(m);
+        case WM_NCDESTROY: return onControlNcDestroy(m);
+        default: return m.byDefault();
+    }
+    // clang-format on
+}
 
-void FormWindow::onCommand(int id, int code, HWND control) {
+// --- the window's messages ---
+
+LRESULT FormWindow::onCommand(int id, int code, HWND control) {
     // Enter and Escape, from the dialog manager.
     if (id == IDOK || id == IDCANCEL) {
         if (liveForm()) shell_.forward([&](App& app) { id == IDOK ? app.defaultKey(id_) : app.cancelKey(id_); });
-        return;
+        return 0;
     }
     const auto row = rowOf(control);
-    if (!row || !liveForm()) return;
+    if (!row || !liveForm()) return 0;
     switch (spec().controls[*row].kind) {
         case Kind::Button:
         case Kind::OptionButton:
@@ -527,12 +288,13 @@ void FormWindow::onCommand(int id, int code, HWND control) {
         default:
             break;
     }
+    return 0;
 }
 
-void FormWindow::onVScroll(WPARAM wParam, HWND control) {
+LRESULT FormWindow::onVScroll(WPARAM wParam, HWND control) {
     const auto row = rowOf(control);
     const Form* form = liveForm();
-    if (!row || !form) return;
+    if (!row || !form) return 0;
     SpinAction action = SpinAction::Thumb;
     int position = 0;
     switch (LOWORD(wParam)) {
@@ -553,41 +315,56 @@ void FormWindow::onVScroll(WPARAM wParam, HWND control) {
             position = static_cast<short>(HIWORD(wParam));
             break;
         default:
-            return;  // the thumb's dragging changes nothing until it is let go
+            return 0;  // the thumb's dragging changes nothing until it is let go
     }
     shell_.forward([&](App& app) { app.spin(id_, *row, action, position); });
+    return 0;
 }
 
-void FormWindow::onTimer(UINT_PTR id) {
+LRESULT FormWindow::onTimer(UINT_PTR id) {
+    if (id == kFirstFrameTimer) return onFirstFrame();
     const auto row = static_cast<std::size_t>(id - kFirstControlId);
-    if (id < kFirstControlId || row >= timers_.size() || !liveForm()) return;
-    if (spec().controls[row].kind != Kind::Timer) return;
-    shell_.forward([&](App& app) { app.timer(id_, row); });
+    if (id < kFirstControlId || row >= widgets_.size() || !liveForm()) return 0;
+    if (spec().controls[row].kind == Kind::Timer) shell_.forward([&](App& app) { app.timer(id_, row); });
+    return 0;
 }
 
-void FormWindow::onMouseMove() {
+// What the first frame did not need: the icons nobody sees, and for the
+// shell the rest of the program's start-up.
+LRESULT FormWindow::onFirstFrame() {
+    KillTimer(hwnd_, kFirstFrameTimer);
+    setIcons();
+    shell_.firstFrameShown();
+    return 0;
+}
+
+LRESULT FormWindow::onMouseMove() {
     if (liveForm()) shell_.forward([&](App& app) { app.mouseMove(id_, std::nullopt); });
+    return 0;
 }
 
-void FormWindow::onClose() {
+LRESULT FormWindow::onClose() {
     if (liveForm()) shell_.forward([&](App& app) { app.closeRequested(id_); });
+    return 0;
 }
 
-void FormWindow::onActivate(bool active) {
-    if (!active) return;
+LRESULT FormWindow::onActivate(bool active) {
+    if (!active) return 0;
     HWND focus = savedFocus_;
     if (!focus || !IsChild(hwnd_, focus) || !IsWindowEnabled(focus)) focus = firstTabStop();
     if (focus) SetFocus(focus);
+    return 0;
 }
 
-bool FormWindow::onSetCursor(HWND over, int hitTest) {
-    const auto row = rowOf(over);
-    if (hitTest != HTCLIENT || !row || !spec().controls[*row].helpCursor) return false;
+LRESULT FormWindow::onSetCursor(WPARAM wParam, LPARAM lParam) {
+    const auto row = rowOf(reinterpret_cast<HWND>(wParam));
+    if (LOWORD(lParam) != HTCLIENT || !row || !spec().controls[*row].helpCursor)
+        return byDefault(WM_SETCURSOR, wParam, lParam);
     SetCursor(LoadCursorW(nullptr, IDC_HELP));
-    return true;
+    return TRUE;
 }
 
-void FormWindow::onDpiChanged(UINT dpi, const RECT& suggested) {
+LRESULT FormWindow::onDpiChanged(UINT dpi, const RECT& suggested) {
     dpi_ = dpi;
     fonts_.setDpi(dpi);
     SetWindowPos(hwnd_,
@@ -600,239 +377,86 @@ void FormWindow::onDpiChanged(UINT dpi, const RECT& suggested) {
     applyFonts();
     layout();
     InvalidateRect(hwnd_, nullptr, TRUE);
+    return 0;
 }
 
-// --- painting ---
-
-void FormWindow::onPaint() {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd_, &ps);
-    paint(dc);
-    EndPaint(hwnd_, &ps);
+// The dialog manager asks which button Enter presses: the one drawn as the default.
+LRESULT FormWindow::onGetDefId() const {
+    for (std::size_t row = 0; row < widgets_.size(); ++row)
+        if (HWND h = widgets_[row].hwnd; h && spec().controls[row].kind == Kind::Button &&
+                                         (GetWindowLongPtrW(h, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+            return MAKELRESULT(controlId(row), DC_HASDEFID);
+    return 0;
 }
 
-void FormWindow::paint(HDC dc) {
-    if (picture_.handle()) {
-        // At its own size from the top-left corner, cut off by the client area.
-        const int w = scaled(picture_.width(), dpi_);
-        const int h = scaled(picture_.height(), dpi_);
-        picture_.draw(dc, 0, 0, w, h);
-        RECT client;
-        GetClientRect(hwnd_, &client);
-        HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
-        RECT right{w, 0, client.right, client.bottom};
-        RECT below{0, h, w, client.bottom};
-        if (right.left < right.right) FillRect(dc, &right, face);
-        if (below.top < below.bottom) FillRect(dc, &below, face);
-    }
-    drawLines(dc, {}, POINT{0, 0});
+LRESULT FormWindow::onNcDestroy(WPARAM wParam, LPARAM lParam) {
+    const HWND hwnd = std::exchange(hwnd_, nullptr);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    tooltip_ = nullptr;
+    for (Widget& w : widgets_) w.hwnd = nullptr;
+    return DefWindowProcW(hwnd, WM_NCDESTROY, wParam, lParam);
 }
 
-void FormWindow::drawLines(HDC dc, std::string_view container, POINT origin) {
-    const auto rows = spec().controls;
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        const ControlSpec& c = rows[row];
-        if (c.kind != Kind::Line || c.container != container) continue;
-        HPEN pen = CreatePen(PS_SOLID, std::max(1, scaled(1, dpi_)), toColorRef(c.foreColor.value_or(0)));
-        HGDIOBJ old = SelectObject(dc, pen);
-        const TwipsLine l = spec().clientLine(row);
-        MoveToEx(dc, twipsToPixels(l.x1, dpi_) - origin.x, twipsToPixels(l.y1, dpi_) - origin.y, nullptr);
-        LineTo(dc, twipsToPixels(l.x2, dpi_) - origin.x, twipsToPixels(l.y2, dpi_) - origin.y);
-        SelectObject(dc, old);
-        DeleteObject(pen);
-    }
+// --- the controls' messages ---
+
+LRESULT FormWindow::onControlMouseMove(const ControlMessage& m) {
+    const LRESULT r = m.byDefault();
+    if (liveForm()) shell_.forward([&](App& app) { app.mouseMove(id_, m.row); });
+    return r;
 }
 
-// The frame is a window of its own: its lines are drawn into it, moved by
-// where it stands in the client area.
-void FormWindow::paintFrame(HWND frame, std::size_t row) {
-    HDC dc = GetDC(frame);
-    const RECT r = controlRect(row);
-    drawLines(dc, spec().controls[row].name, POINT{r.left, r.top});
-    ReleaseDC(frame, dc);
+// A text box's key filter may change the character or (0) drop it.
+LRESULT FormWindow::onControlChar(const ControlMessage& m) {
+    if (spec().controls[m.row].kind != Kind::TextBox || !liveForm()) return m.byDefault();
+    const auto code = static_cast<std::int16_t>(m.wParam);
+    std::int16_t result = code;
+    shell_.forward([&](App& app) { result = app.keyPress(id_, m.row, code); });
+    if (result == 0) return 0;
+    return DefSubclassProc(m.control, m.msg, static_cast<WPARAM>(static_cast<std::uint16_t>(result)), m.lParam);
 }
 
-bool FormWindow::onDrawItem(const DRAWITEMSTRUCT& item) {
-    const auto row = rowOf(item.hwndItem);
-    if (!row) return false;
-    switch (spec().controls[*row].kind) {
-        case Kind::Label:
-            drawLabel(item, *row);
-            return true;
-        case Kind::PictureBox:
-            drawPicture(item);
-            return true;
-        default:
-            return false;
-    }
+LRESULT FormWindow::onControlSetFocus(const ControlMessage& m) {
+    const LRESULT r = m.byDefault();
+    savedFocus_ = m.control;
+    updateDefaultButton(m.control);
+    return r;
 }
 
-void FormWindow::drawLabel(const DRAWITEMSTRUCT& item, std::size_t row) {
-    HDC dc = item.hDC;
-    RECT rc = item.rcItem;
-    FillRect(dc, &rc, GetSysColorBrush(COLOR_BTNFACE));
-    const std::wstring text = windowText(item.hwndItem);
-    HGDIOBJ old = SelectObject(dc, fonts_.get(fontOf(spec().controls[row]), shown_[row].underline));
-    SetBkMode(dc, TRANSPARENT);
-    // Disabled text as the system's own labels draw it.
-    SetTextColor(dc, IsWindowEnabled(item.hwndItem) ? shown_[row].color : GetSysColor(COLOR_GRAYTEXT));
-    DrawTextW(
-        dc, text.c_str(), static_cast<int>(text.size()), &rc, DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK | DT_NOPREFIX);
-    SelectObject(dc, old);
+LRESULT FormWindow::onControlKillFocus(const ControlMessage& m) {
+    const LRESULT r = m.byDefault();
+    const HWND next = reinterpret_cast<HWND>(m.wParam);
+    const auto nextRow = rowOf(next);
+    // A button taking the focus sets the default itself.
+    if (!nextRow || spec().controls[*nextRow].kind != Kind::Button) updateDefaultButton(next);
+    return r;
 }
 
-void FormWindow::drawPicture(const DRAWITEMSTRUCT& item) {
-    RECT rc = item.rcItem;
-    FillRect(item.hDC, &rc, GetSysColorBrush(COLOR_BTNFACE));
-    if (logo_)
-        DrawIconEx(item.hDC, rc.left, rc.top, logo_, rc.right - rc.left, rc.bottom - rc.top, 0, nullptr, DI_NORMAL);
+LRESULT FormWindow::onControlNcDestroy(const ControlMessage& m) {
+    RemoveWindowSubclass(m.control, controlProc, m.row);
+    return m.byDefault();
 }
 
-// --- window procedures ---
-
-LRESULT CALLBACK FormWindow::windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    FormWindow* self = nullptr;
-    if (msg == WM_NCCREATE) {
-        self = static_cast<FormWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->hwnd_ = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    } else {
-        self = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    }
-    if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
-    if (msg == WM_NCDESTROY) {
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        self->hwnd_ = nullptr;
-        self->tooltip_ = nullptr;
-        std::fill(self->controls_.begin(), self->controls_.end(), nullptr);
-        return DefWindowProcW(hwnd, msg, wParam, lParam);
-    }
-    return self->handleMessage(msg, wParam, lParam);
+// A group box lets the mouse through to the window; then the inside of a
+// frame would count as the window's own surface.
+LRESULT FormWindow::onFrameHitTest(const ControlMessage& m) {
+    return isFrame(m.row) ? HTCLIENT : m.byDefault();
 }
 
-LRESULT FormWindow::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    switch (msg) {
-        case WM_COMMAND:
-            onCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
-            return 0;
-        case WM_VSCROLL:
-            if (lParam) onVScroll(wParam, reinterpret_cast<HWND>(lParam));
-            return 0;
-        case WM_TIMER:
-            onTimer(wParam);
-            return 0;
-        case WM_PAINT:
-            onPaint();
-            return 0;
-        case WM_PRINTCLIENT:
-            paint(reinterpret_cast<HDC>(wParam));
-            return 0;
-        case WM_ERASEBKGND:
-            if (picture_.handle()) return 1;  // the picture covers what it needs
-            break;
-        case WM_DRAWITEM:
-            if (onDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))) return TRUE;
-            break;
-        case WM_SETCURSOR:
-            if (onSetCursor(reinterpret_cast<HWND>(wParam), LOWORD(lParam))) return TRUE;
-            break;
-        case WM_ACTIVATE:
-            onActivate(LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam));
-            return 0;
-        case WM_SETFOCUS:
-            onActivate(true);
-            return 0;
-        case WM_MOUSEMOVE:
-            onMouseMove();
-            return 0;
-        case WM_CLOSE:
-            onClose();
-            return 0;
-        case WM_DPICHANGED:
-            onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
-            return 0;
-        case DM_GETDEFID:
-            for (std::size_t row = 0; row < controls_.size(); ++row)
-                if (HWND h = controls_[row]; h && spec().controls[row].kind == Kind::Button &&
-                                             (GetWindowLongPtrW(h, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
-                    return MAKELRESULT(controlId(row), DC_HASDEFID);
-            return 0;
-        default:
-            break;
-    }
-    return DefWindowProcW(hwnd_, msg, wParam, lParam);
+// A group box takes the focus on a click; a frame never does.
+LRESULT FormWindow::onFrameClick(const ControlMessage& m) {
+    return isFrame(m.row) ? 0 : m.byDefault();
 }
 
-LRESULT CALLBACK
-FormWindow::controlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR row, DWORD_PTR self) {
-    return reinterpret_cast<FormWindow*>(self)->handleControlMessage(
-        static_cast<std::size_t>(row), hwnd, msg, wParam, lParam);
+LRESULT FormWindow::onFrameEraseBackground(const ControlMessage& m) {
+    if (!isFrame(m.row)) return m.byDefault();
+    eraseFrame(m.control, reinterpret_cast<HDC>(m.wParam));
+    return 1;
 }
 
-LRESULT FormWindow::handleControlMessage(std::size_t row, HWND control, UINT msg, WPARAM wParam, LPARAM lParam) {
-    const Kind kind = spec().controls[row].kind;
-    switch (msg) {
-        case WM_MOUSEMOVE: {
-            const LRESULT r = DefSubclassProc(control, msg, wParam, lParam);
-            if (liveForm()) shell_.forward([&](App& app) { app.mouseMove(id_, row); });
-            return r;
-        }
-        case WM_CHAR:
-            if (kind == Kind::TextBox && liveForm()) {
-                const auto code = static_cast<std::int16_t>(wParam);
-                std::int16_t result = code;
-                shell_.forward([&](App& app) { result = app.keyPress(id_, row, code); });
-                if (result == 0) return 0;
-                wParam = static_cast<WPARAM>(static_cast<std::uint16_t>(result));
-            }
-            break;
-        case WM_NCHITTEST:
-            // A group box lets the mouse through to the window; then the inside
-            // of a frame would count as the window's own surface.
-            if (kind == Kind::Frame) return HTCLIENT;
-            break;
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK:
-        case WM_LBUTTONUP:
-            // A group box takes the focus on a click; a frame never does.
-            if (kind == Kind::Frame) return 0;
-            break;
-        case WM_ERASEBKGND:
-            if (kind == Kind::Frame) {
-                RECT rc;
-                GetClientRect(control, &rc);
-                FillRect(reinterpret_cast<HDC>(wParam), &rc, GetSysColorBrush(COLOR_BTNFACE));
-                return 1;
-            }
-            break;
-        case WM_PAINT:
-            if (kind == Kind::Frame) {
-                const LRESULT r = DefSubclassProc(control, msg, wParam, lParam);
-                paintFrame(control, row);
-                return r;
-            }
-            break;
-        case WM_SETFOCUS: {
-            const LRESULT r = DefSubclassProc(control, msg, wParam, lParam);
-            savedFocus_ = control;
-            updateDefaultButton(control);
-            return r;
-        }
-        case WM_KILLFOCUS: {
-            const LRESULT r = DefSubclassProc(control, msg, wParam, lParam);
-            const HWND next = reinterpret_cast<HWND>(wParam);
-            const auto nextRow = rowOf(next);
-            // A button taking the focus sets the default itself.
-            if (!nextRow || spec().controls[*nextRow].kind != Kind::Button) updateDefaultButton(next);
-            return r;
-        }
-        case WM_NCDESTROY:
-            RemoveWindowSubclass(control, controlProc, row);
-            break;
-        default:
-            break;
-    }
-    return DefSubclassProc(control, msg, wParam, lParam);
+LRESULT FormWindow::onFramePaint(const ControlMessage& m) {
+    const LRESULT r = m.byDefault();
+    if (isFrame(m.row)) paintFrame(m.control, m.row);
+    return r;
 }
 
 }  // namespace tarvix::win

@@ -2,11 +2,16 @@
 // layout table. It forwards every toolkit event to the core through the shell
 // and, when the shell asks, brings its widgets in line with the core's state.
 // It decides nothing itself.
+//
+// Its sources go by job: form_window.cpp the window and its procedures,
+// form_controls.cpp building the controls, form_sync.cpp bringing them in
+// line, form_paint.cpp painting.
 #pragma once
 
 #include <windows.h>
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +20,7 @@
 #include "form.hpp"
 #include "layout.hpp"
 #include "picture.hpp"
+#include "win32_handles.hpp"
 
 namespace tarvix::win {
 
@@ -28,13 +34,13 @@ public:
     static int controlId(std::size_t row) { return kFirstControlId + static_cast<int>(row); }
     static const wchar_t* className() { return L"TarvixForm"; }
 
-    FormWindow(Shell& shell, WindowId id, unsigned generation);
+    // The window of a loaded core window, hidden, with its controls; nullptr
+    // when it cannot be made.
+    static std::unique_ptr<FormWindow> create(Shell& shell, const Form& form, unsigned generation);
     ~FormWindow();
     FormWindow(const FormWindow&) = delete;
     FormWindow& operator=(const FormWindow&) = delete;
 
-    // Creates the hidden window and its controls; false on failure.
-    bool create(const Form& form);
     void show();
     void hide();
     void destroy();
@@ -47,64 +53,110 @@ public:
     unsigned generation() const { return generation_; }
     UINT dpi() const { return dpi_; }
     // The control of a row of the layout table, or nullptr (lines, timers).
-    HWND control(std::size_t row) const { return row < controls_.size() ? controls_[row] : nullptr; }
+    HWND control(std::size_t row) const { return row < widgets_.size() ? widgets_[row].hwnd : nullptr; }
 
 private:
-    struct Shown {
-        Color color = 0;
-        bool underline = false;
+    // What the window keeps for one row of its layout table.
+    struct Widget {
+        HWND hwnd = nullptr;  // none for lines and timers
+        // A label as it was last drawn; a change of either repaints it.
+        COLORREF shownColor = 0;
+        bool shownUnderline = false;
+        // A timer row's real timer, and the start of the core's timer it runs for.
+        bool timerRunning = false;
+        unsigned timerArmCount = 0;
+        // The tooltip control keeps a pointer to this text.
+        std::wstring tooltip;
     };
-    struct RealTimer {
-        bool running = false;
-        unsigned armCount = 0;
+    // A message to one of the controls, as its subclass procedure has it.
+    struct ControlMessage {
+        std::size_t row;
+        HWND control;
+        UINT msg;
+        WPARAM wParam;
+        LPARAM lParam;
+        LRESULT byDefault() const;
     };
 
+    // Below the control ids: set once the window is first on screen.
+    static constexpr UINT_PTR kFirstFrameTimer = 1;
+
+    FormWindow(Shell& shell, WindowId id, unsigned generation);
+    bool build(const Form& form);
+    void setIcons();
+
+    // --- the window and its procedures (form_window.cpp) ---
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK
     controlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR row, DWORD_PTR self);
     LRESULT handleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
-    LRESULT handleControlMessage(std::size_t row, HWND control, UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT handleControlMessage(const ControlMessage& m);
+    LRESULT byDefault(UINT msg, WPARAM wParam, LPARAM lParam) const;
 
-    void onCommand(int id, int code, HWND control);
-    void onVScroll(WPARAM wParam, HWND control);
-    void onTimer(UINT_PTR id);
-    void onPaint();
-    // What WM_PAINT draws, also for WM_PRINTCLIENT.
-    void paint(HDC dc);
-    bool onDrawItem(const DRAWITEMSTRUCT& item);
-    bool onSetCursor(HWND over, int hitTest);
-    void onActivate(bool active);
-    void onDpiChanged(UINT dpi, const RECT& suggested);
-    void onMouseMove();
-    void onClose();
+    LRESULT onCommand(int id, int code, HWND control);
+    LRESULT onVScroll(WPARAM wParam, HWND control);
+    LRESULT onTimer(UINT_PTR id);
+    LRESULT onFirstFrame();
+    LRESULT onPaint();
+    LRESULT onPrintClient(HDC dc);
+    LRESULT onEraseBackground(WPARAM wParam, LPARAM lParam);
+    LRESULT onDrawItem(WPARAM wParam, LPARAM lParam);
+    LRESULT onSetCursor(WPARAM wParam, LPARAM lParam);
+    LRESULT onActivate(bool active);
+    LRESULT onDpiChanged(UINT dpi, const RECT& suggested);
+    LRESULT onMouseMove();
+    LRESULT onClose();
+    LRESULT onGetDefId() const;
+    LRESULT onNcDestroy(WPARAM wParam, LPARAM lParam);
+
+    LRESULT onControlMouseMove(const ControlMessage& m);
+    LRESULT onControlChar(const ControlMessage& m);
+    LRESULT onControlSetFocus(const ControlMessage& m);
+    LRESULT onControlKillFocus(const ControlMessage& m);
+    LRESULT onControlNcDestroy(const ControlMessage& m);
+    // A frame lets the mouse through to nothing and takes no focus on a click.
+    LRESULT onFrameHitTest(const ControlMessage& m);
+    LRESULT onFrameClick(const ControlMessage& m);
+    LRESULT onFrameEraseBackground(const ControlMessage& m);
+    LRESULT onFramePaint(const ControlMessage& m);
 
     const WindowSpec& spec() const;
     // The core's window, while it is still the one this window was made for.
     const Form* liveForm() const;
     std::optional<std::size_t> rowOf(HWND control) const;
-
-    void createControls(const Form& form);
-    void createTooltips();
+    bool isFrame(std::size_t row) const;
     void place();
+
+    // --- building the controls (form_controls.cpp) ---
+    bool createControls(const Form& form);
+    void createTooltips();
     void layout();
     void applyFonts();
     // The layout's client rectangle of a row, in pixels at the window's dpi.
     RECT controlRect(std::size_t row) const;
     const Font& fontOf(const ControlSpec& c) const;
 
+    // --- bringing the widgets in line (form_sync.cpp) ---
     void syncControl(std::size_t row, const Control& c);
     void syncTimer(std::size_t row, const Control& c);
     // False when the control already shows the text.
     bool setText(HWND control, const std::string& text);
-    void keepFocusUsable();
+    void keepFocusUsable(HWND focusBefore);
     void updateDefaultButton(HWND focus);
     HWND firstTabStop() const;
 
+    // --- painting (form_paint.cpp) ---
+    static COLORREF colorRef(Color c);
+    // A label's colour as the core sets it.
+    static COLORREF textColor(const Control& c);
+    // What WM_PAINT draws, also for WM_PRINTCLIENT.
+    void paint(HDC dc);
     void drawLabel(const DRAWITEMSTRUCT& item, std::size_t row);
     void drawPicture(const DRAWITEMSTRUCT& item);
     // The lines of a container, into a dc whose origin lies at origin of the client area.
     void drawLines(HDC dc, std::string_view container, POINT origin);
     void paintFrame(HWND frame, std::size_t row);
+    void eraseFrame(HWND frame, HDC dc);
 
     Shell& shell_;
     WindowId id_;
@@ -116,14 +168,11 @@ private:
     DWORD style_ = 0;
     DWORD exStyle_ = 0;
     FontCache fonts_{96};
-    std::vector<HWND> controls_;
-    std::vector<Shown> shown_;
-    std::vector<RealTimer> timers_;
-    std::vector<std::wstring> tooltipTexts_;
+    std::vector<Widget> widgets_;
     Bitmap picture_;
-    HICON bigIcon_ = nullptr;
-    HICON smallIcon_ = nullptr;
-    HICON logo_ = nullptr;
+    UniqueIcon bigIcon_;
+    UniqueIcon smallIcon_;
+    UniqueIcon logo_;
     // Set while this window writes a text box itself, so that the EN_CHANGE
     // it causes is not taken for the user's edit.
     bool writing_ = false;

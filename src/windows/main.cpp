@@ -1,26 +1,28 @@
-// Tarvix.exe: init, create, loop, uninit.
+// Tarvix.exe: init, create, loop, uninit. This is where the parts are put
+// together: the platform learns of the shell's windows here and nowhere else.
 #include <windows.h>
-#include <commctrl.h>
-#include <objbase.h>
 
 #include "app.hpp"
 #include "shell.hpp"
+#include "ui_thread.hpp"
 #include "windows_platform.hpp"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&icc);
+    using namespace tarvix::win;
+    const UiThread ui;
+    WindowsPlatform platform;
+    tarvix::App app(platform);
+    Shell shell(instance, app);
+    platform.setWindows(&shell);
 
-    int exitCode = 0;
-    {
-        tarvix::win::WindowsPlatform platform;
-        tarvix::App app(platform);
-        tarvix::win::Shell shell(instance, app, platform);
+    int exitCode = kFailedExitCode;
+    try {
         shell.start();
         exitCode = shell.run();
+    } catch (...) {
+        // Only the start can throw: the loop's events end at the shell's boundary.
+        tellUser(failureText(std::current_exception()));
     }
-
-    if (SUCCEEDED(com)) CoUninitialize();
+    platform.setWindows(nullptr);
     return exitCode;
 }

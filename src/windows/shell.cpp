@@ -2,18 +2,31 @@
 
 #include <utility>
 
+#include "tarvix_version.h"
+#include "ui_thread.hpp"
+
 namespace tarvix::win {
 
-Shell::Shell(HINSTANCE instance, App& app, WindowsPlatform& platform)
-    : instance_(instance), app_(app), platform_(platform) {
-    platform_.setWindows(this);
+const wchar_t* failureText(const std::exception_ptr& why) noexcept {
+    try {
+        if (why) std::rethrow_exception(why);
+    } catch (const WindowNotCreated&) {
+        return L"Ein Fenster von Tarvix konnte nicht geöffnet werden. Das Programm wird beendet.";
+    } catch (...) {
+    }
+    return L"In Tarvix ist ein unerwarteter Fehler aufgetreten. Das Programm wird beendet.";
 }
+
+void tellUser(const wchar_t* text) noexcept {
+    MessageBoxW(nullptr, text, L"" TARVIX_TITLE, MB_OK | MB_ICONERROR);
+}
+
+Shell::Shell(HINSTANCE instance, App& app) : instance_(instance), app_(app) {}
 
 Shell::~Shell() {
     for (auto& w : windows_)
         if (w) w->destroy();
     for (auto& w : retired_) w->destroy();
-    platform_.setWindows(nullptr);
 }
 
 void Shell::start() {
@@ -26,7 +39,7 @@ int Shell::run() {
     for (;;) {
         const BOOL r = GetMessageW(&msg, nullptr, 0, 0);
         if (r == 0) return static_cast<int>(msg.wParam);
-        if (r == -1) return 1;
+        if (r == -1) return kFailedExitCode;
         dispatch(msg);
     }
 }
@@ -53,6 +66,7 @@ HWND Shell::windowOf(WindowId id) const {
 }
 
 void Shell::sync() {
+    if (failed_) return;
     // A widget update may send messages that come back here; they are taken
     // care of by one more round instead of a nested one.
     if (syncing_) {
@@ -60,17 +74,43 @@ void Shell::sync() {
         return;
     }
     syncing_ = true;
+    const struct Round {
+        bool& syncing;
+        ~Round() { syncing = false; }
+    } round{syncing_};
     do {
         again_ = false;
         syncOnce();
     } while (again_);
-    syncing_ = false;
     // A message sent to a window (WM_CLOSE from another program) is handled
     // inside GetMessage, which returns only for a posted one.
     if (app_.ended() && !quitPosted_) {
         quitPosted_ = true;
         PostQuitMessage(0);
     }
+}
+
+void Shell::fail(const std::exception_ptr& why) noexcept {
+    if (failed_) return;
+    failed_ = true;
+    // The windows show a state that can no longer be trusted; they go out of
+    // sight at once and are destroyed with the shell, not under a procedure of
+    // theirs that may still be running.
+    for (auto& w : windows_)
+        if (w) w->hide();
+    for (auto& w : retired_) w->hide();
+    tellUser(failureText(why));
+    // After the box: WM_QUIT would end its own loop at once.
+    if (!quitPosted_) {
+        quitPosted_ = true;
+        PostQuitMessage(kFailedExitCode);
+    }
+}
+
+void Shell::firstFrameShown() {
+    if (std::exchange(startedUp_, true)) return;
+    UiThread::com();
+    UiThread::commonControls();
 }
 
 void Shell::modalBegins(HWND owner) {
@@ -104,14 +144,9 @@ void Shell::syncOnce() {
         if (!form) continue;
         auto& w = windows_[indexOf(id)];
         if (!w) {
-            auto fresh = std::make_unique<FormWindow>(*this, id, app_.generation(id));
-            if (!fresh->create(*form)) {
-                // Without its windows the program cannot go on.
-                PostQuitMessage(1);
-                continue;
-            }
+            w = FormWindow::create(*this, *form, app_.generation(id));
+            if (!w) throw WindowNotCreated(id);
             frontSeen_[indexOf(id)] = app_.frontRequests(id);
-            w = std::move(fresh);
             w->sync(*form);
             w->show();
             continue;

@@ -1,13 +1,15 @@
 // The Win32 shell of the program: real windows for the core's loaded windows,
 // the events of those windows forwarded to the core, and one update of every
 // widget after each event. The message loop ends by WM_QUIT, posted once the
-// core has ended, whichever message ended it.
+// core has ended, whichever message ended it, or once the program has failed.
 #pragma once
 
 #include <windows.h>
 
 #include <array>
+#include <exception>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "app.hpp"
@@ -16,27 +18,57 @@
 
 namespace tarvix::win {
 
+// A window of the program could not be made; the program cannot go on.
+class WindowNotCreated : public std::runtime_error {
+public:
+    explicit WindowNotCreated(WindowId id) : std::runtime_error("window not created"), id_(id) {}
+    WindowId id() const { return id_; }
+
+private:
+    WindowId id_;
+};
+
+// The exit code of a program that could not go on.
+constexpr int kFailedExitCode = 1;
+// Why the program has to end, as the user is told it.
+const wchar_t* failureText(const std::exception_ptr& why) noexcept;
+// A box with the text, captioned with the program's name.
+void tellUser(const wchar_t* text) noexcept;
+
 class Shell : public WindowDirectory {
 public:
-    Shell(HINSTANCE instance, App& app, WindowsPlatform& platform);
+    Shell(HINSTANCE instance, App& app);
     ~Shell();
     Shell(const Shell&) = delete;
     Shell& operator=(const Shell&) = delete;
 
-    // Loads the splash window and puts it on screen.
+    // Loads the splash window and puts it on screen. Throws WindowNotCreated
+    // when the splash cannot be made.
     void start();
-    // The message loop; returns when the program has ended.
+    // The message loop; returns when the program has ended, with
+    // kFailedExitCode when it failed.
     int run();
     // Hands one message to the dialog manager of our windows or dispatches it.
     void dispatch(MSG& msg);
 
-    // Runs one core event, then brings every window in line with the core.
+    // Runs one core event, then brings every window in line with the core. No
+    // exception gets past: one that reaches here ends the program (fail).
     template <class Event>
-    void forward(Event&& event) {
-        event(app_);
-        sync();
+    void forward(Event&& event) noexcept {
+        if (failed_) return;
+        try {
+            event(app_);
+            sync();
+        } catch (...) {
+            fail(std::current_exception());
+        }
     }
+    // Throws WindowNotCreated when a window the core has loaded cannot be made.
     void sync();
+    // The program cannot go on: its windows leave the screen, nothing more
+    // reaches the core, the user is told why, and the loop ends.
+    void fail(const std::exception_ptr& why) noexcept;
+    bool failed() const { return failed_; }
 
     // The core, to read; events reach it only through forward().
     const App& app() const { return app_; }
@@ -45,6 +77,9 @@ public:
     void bringInLine() override { sync(); }
     void modalBegins(HWND owner) override;
     void modalEnds() override;
+    // A window's first frame is on screen: the rest of the start-up, what the
+    // next windows need, is made now and not while the splash waits for it.
+    void firstFrameShown();
     FormWindow* window(WindowId id) const { return windows_[indexOf(id)].get(); }
 
 private:
@@ -54,7 +89,6 @@ private:
 
     HINSTANCE instance_;
     App& app_;
-    WindowsPlatform& platform_;
     std::array<std::unique_ptr<FormWindow>, kWindowCount> windows_;
     std::array<unsigned, kWindowCount> frontSeen_{};
     // Windows whose core window is gone. Hidden while a handler still runs (it
@@ -64,6 +98,8 @@ private:
     bool syncing_ = false;
     bool again_ = false;
     bool quitPosted_ = false;
+    bool failed_ = false;
+    bool startedUp_ = false;
     // For each open box, the windows it disabled.
     std::vector<std::vector<HWND>> held_;
 };

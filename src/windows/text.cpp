@@ -1,6 +1,6 @@
 #include "text.hpp"
 
-#include <windows.h>
+#include <algorithm>
 
 namespace tarvix::win {
 
@@ -19,6 +19,14 @@ std::string narrow(std::wstring_view utf16) {
     std::string out(static_cast<std::size_t>(n), '\0');
     WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), out.data(), n, nullptr, nullptr);
     return out;
+}
+
+std::wstring windowText(HWND h) {
+    const int length = GetWindowTextLengthW(h);
+    std::wstring s(static_cast<std::size_t>(length) + 1, L'\0');
+    const int n = GetWindowTextW(h, s.data(), length + 1);
+    s.resize(static_cast<std::size_t>(std::max(n, 0)));
+    return s;
 }
 
 }  // namespace tarvix::win

@@ -1,6 +1,8 @@
 // The core speaks UTF-8; the W functions of Windows speak UTF-16.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 #include <string_view>
 
@@ -8,5 +10,7 @@ namespace tarvix::win {
 
 std::wstring widen(std::string_view utf8);
 std::string narrow(std::wstring_view utf16);
+// The text a window shows.
+std::wstring windowText(HWND h);
 
 }  // namespace tarvix::win

@@ -6,6 +6,7 @@
 
 #include "command_line.hpp"
 #include "text.hpp"
+#include "win32_handles.hpp"
 
 namespace tarvix::win {
 namespace {
@@ -36,10 +37,26 @@ StartupInfo startupInfo(WindowState state) {
     return si;
 }
 
-void closeHandles(PROCESS_INFORMATION& pi) {
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-}
+// The program's windows held for as long as a box is open, however it ends.
+class HeldWindows {
+public:
+    HeldWindows(WindowDirectory* windows, HWND owner) : windows_(windows) {
+        if (windows_) windows_->modalBegins(owner);
+    }
+    ~HeldWindows() {
+        if (windows_) windows_->modalEnds();
+    }
+    HeldWindows(const HeldWindows&) = delete;
+    HeldWindows& operator=(const HeldWindows&) = delete;
+
+private:
+    WindowDirectory* windows_;
+};
+
+// The window state's values are the show commands themselves.
+static_assert(static_cast<int>(WindowState::Hidden) == SW_HIDE);
+static_assert(static_cast<int>(WindowState::NormalFocus) == SW_SHOWNORMAL);
+static_assert(static_cast<int>(WindowState::MinimizedFocus) == SW_SHOWMINIMIZED);
 
 }  // namespace
 
@@ -71,15 +88,7 @@ std::string WindowsPlatform::longTime(const LocalDateTime& t) {
 }
 
 WORD WindowsPlatform::showCommand(WindowState state) {
-    switch (state) {
-        case WindowState::Hidden:
-            return SW_HIDE;
-        case WindowState::MinimizedFocus:
-            return SW_SHOWMINIMIZED;
-        case WindowState::NormalFocus:
-            return SW_SHOWNORMAL;
-    }
-    return SW_SHOWNORMAL;
+    return static_cast<WORD>(state);
 }
 
 std::wstring WindowsPlatform::systemToolPath(const std::string& commandLine) {
@@ -106,7 +115,7 @@ bool WindowsPlatform::startSystemTool(const std::string& commandLine, WindowStat
     PROCESS_INFORMATION pi{};
     if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
         return false;
-    closeHandles(pi);
+    const ProcessHandles started(pi);
     return true;
 }
 
@@ -135,7 +144,7 @@ bool WindowsPlatform::startProcess(const std::string& commandLine, WindowState s
     auto si = startupInfo<STARTUPINFOA>(state);
     PROCESS_INFORMATION pi{};
     if (!CreateProcessA(nullptr, buf.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-    closeHandles(pi);
+    const ProcessHandles started(pi);
     return true;
 }
 
@@ -143,14 +152,13 @@ std::int32_t WindowsPlatform::setSuspendState(std::int32_t hibernate,
                                               std::int32_t force,
                                               std::int32_t disableWakeEvent) {
     // From System32 only: a powrprof.dll beside the program must not load.
-    HMODULE lib = LoadLibraryExW(L"powrprof.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    const UniqueModule lib(LoadLibraryExW(L"powrprof.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
     if (!lib) return 0;
     using SetSuspendStateFn = BOOLEAN(WINAPI*)(BOOLEAN, BOOLEAN, BOOLEAN);
-    auto fn = reinterpret_cast<SetSuspendStateFn>(reinterpret_cast<void (*)()>(GetProcAddress(lib, "SetSuspendState")));
-    std::int32_t result = 0;
-    if (fn) result = fn(hibernate != 0, force != 0, disableWakeEvent != 0) ? 1 : 0;
-    FreeLibrary(lib);
-    return result;
+    auto fn =
+        reinterpret_cast<SetSuspendStateFn>(reinterpret_cast<void (*)()>(GetProcAddress(lib.get(), "SetSuspendState")));
+    if (!fn) return 0;
+    return fn(hibernate != 0, force != 0, disableWakeEvent != 0) ? 1 : 0;
 }
 
 void WindowsPlatform::keepAwake(bool on) {
@@ -182,15 +190,13 @@ void WindowsPlatform::regCloseKey(RegKey key) {
 
 bool WindowsPlatform::fileExists(const std::string& path) {
     WIN32_FIND_DATAA fd{};
-    HANDLE h = FindFirstFileA(path.c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return false;
+    const UniqueFind search(FindFirstFileA(path.c_str(), &fd));
+    if (!search) return false;
     constexpr DWORD kSpecial = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY;
-    bool found = false;
     do {
-        if (!(fd.dwFileAttributes & kSpecial)) found = true;
-    } while (!found && FindNextFileA(h, &fd));
-    FindClose(h);
-    return found;
+        if (!(fd.dwFileAttributes & kSpecial)) return true;
+    } while (FindNextFileA(search.get(), &fd));
+    return false;
 }
 
 void WindowsPlatform::shellExecute(WindowId owner,
@@ -211,9 +217,8 @@ void WindowsPlatform::shellExecute(WindowId owner,
 void WindowsPlatform::messageBox(const std::string& caption, const std::string& text) {
     if (windows_) windows_->bringInLine();
     const HWND owner = messageBoxOwner();
-    if (windows_) windows_->modalBegins(owner);
+    const HeldWindows held(windows_, owner);
     MessageBoxW(owner, widen(text).c_str(), widen(caption).c_str(), MB_OK);
-    if (windows_) windows_->modalEnds();
 }
 
 HWND WindowsPlatform::windowOf(WindowId id) const {

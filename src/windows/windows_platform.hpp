@@ -35,35 +35,22 @@ class WindowsPlatform : public Platform {
 public:
     void setWindows(WindowDirectory* windows) { windows_ = windows; }
 
-    LocalDateTime localNow() override;
-    std::int64_t monotonicMs() override;
-    std::string shortDate(const LocalDateTime& t) override;
-    std::string longTime(const LocalDateTime& t) override;
-
+    // What acts on the machine; the tests put fakes in place of these.
     bool startSystemTool(const std::string& commandLine, WindowState state) override;
     bool startProcess(const std::string& commandLine, WindowState state) override;
     std::int32_t setSuspendState(std::int32_t hibernate, std::int32_t force, std::int32_t disableWakeEvent) override;
     void keepAwake(bool on) override;
+    void shellExecute(WindowId, const std::string&, const std::string&, const char*, const std::string&, int) override;
 
-    std::int32_t regOpenKeyEx(std::uint32_t root,
-                              const std::string& subKey,
-                              std::uint32_t options,
-                              std::uint32_t access,
-                              RegKey& key) override;
-    std::int32_t regQueryValueEx(RegKey key,
-                                 const std::string& valueName,
-                                 std::uint32_t& type,
-                                 std::uint8_t* data,
-                                 std::uint32_t& dataLength) override;
+    // What only reads it, and the box.
+    LocalDateTime localNow() override;
+    std::int64_t monotonicMs() override;
+    std::string shortDate(const LocalDateTime& t) override;
+    std::string longTime(const LocalDateTime& t) override;
+    std::int32_t regOpenKeyEx(std::uint32_t, const std::string&, std::uint32_t, std::uint32_t, RegKey&) override;
+    std::int32_t regQueryValueEx(RegKey, const std::string&, std::uint32_t&, std::uint8_t*, std::uint32_t&) override;
     void regCloseKey(RegKey key) override;
-
     bool fileExists(const std::string& path) override;
-    void shellExecute(WindowId owner,
-                      const std::string& operation,
-                      const std::string& document,
-                      const char* parameters,
-                      const std::string& directory,
-                      int showCommand) override;
     void messageBox(const std::string& caption, const std::string& text) override;
 
     // The show command for a started process's window.

@@ -3,29 +3,26 @@
 // the message loop's, or 3 when a power action was handed over, or 4 when the
 // computer was left kept awake.
 #include <windows.h>
-#include <commctrl.h>
-#include <objbase.h>
 
 #include "app.hpp"
 #include "shell.hpp"
 #include "test_platform.hpp"
+#include "ui_thread.hpp"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&icc);
-
+    const tarvix::win::UiThread ui;
+    tarvix::test::TestPlatform platform;
     int exitCode = 0;
     {
-        tarvix::test::TestPlatform platform;
         tarvix::App app(platform);
-        tarvix::win::Shell shell(instance, app, platform);
+        tarvix::win::Shell shell(instance, app);
+        platform.setWindows(&shell);
         shell.start();
         exitCode = shell.run();
+        platform.setWindows(nullptr);
+        // Before the core goes: its end would let the computer sleep anyway.
         if (!platform.launches.empty() || !platform.suspends.empty()) exitCode = 3;
         if (!platform.keepAwakeCalls.empty() && platform.keepAwakeCalls.back()) exitCode = 4;
     }
-
-    if (SUCCEEDED(com)) CoUninitialize();
     return exitCode;
 }

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "text.hpp"
+#include "win32_handles.hpp"
 
 namespace tarvix::test {
 
@@ -16,10 +17,12 @@ Program::Program(bool realClocks) {
         platform.ms = 0;
     }
     app_ = std::make_unique<App>(platform);
-    shell_ = std::make_unique<win::Shell>(GetModuleHandleW(nullptr), *app_, platform);
+    shell_ = std::make_unique<win::Shell>(GetModuleHandleW(nullptr), *app_);
+    platform.setWindows(shell_.get());
 }
 
 Program::~Program() {
+    platform.setWindows(nullptr);
     shell_.reset();
     app_.reset();
     // Let the destroyed windows' last messages go before the next test.
@@ -211,14 +214,18 @@ int Pixels::longestRun(const std::function<bool(COLORREF)>& test) const {
 }
 
 Pixels capture(HWND h) {
+    RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    return snapshot(h);
+}
+
+Pixels snapshot(HWND h) {
     Pixels p;
     const SIZE size = clientSize(h);
     p.width = size.cx;
     p.height = size.cy;
     if (p.width <= 0 || p.height <= 0) return p;
-    RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    HDC src = GetDC(h);
-    HDC mem = CreateCompatibleDC(src);
+    const win::WindowDc src(h);
+    const win::MemoryDc mem(CreateCompatibleDC(src.get()));
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
     bi.bmiHeader.biWidth = p.width;
@@ -227,18 +234,14 @@ Pixels capture(HWND h) {
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    BitBlt(mem, 0, 0, p.width, p.height, src, 0, 0, SRCCOPY);
+    const win::UniqueBitmap bmp(CreateDIBSection(mem.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const win::Selected selected(mem.get(), bmp.get());
+    BitBlt(mem.get(), 0, 0, p.width, p.height, src.get(), 0, 0, SRCCOPY);
     GdiFlush();
     const auto* px = static_cast<const DWORD*>(bits);
     p.colors.resize(static_cast<std::size_t>(p.width * p.height));
     for (std::size_t i = 0; i < p.colors.size(); ++i)
         p.colors[i] = RGB((px[i] >> 16) & 0xFF, (px[i] >> 8) & 0xFF, px[i] & 0xFF);
-    SelectObject(mem, old);
-    DeleteObject(bmp);
-    DeleteDC(mem);
-    ReleaseDC(h, src);
     return p;
 }
 

@@ -82,7 +82,7 @@ DWORD styleOf(HWND h);
 std::wstring tooltipOf(HWND window, HWND control);
 DWORD exStyleOf(HWND h);
 
-// The client area's pixels as they are on screen.
+// The client area's pixels.
 struct Pixels {
     int width = 0, height = 0;
     std::vector<COLORREF> colors;
@@ -92,7 +92,10 @@ struct Pixels {
     // The longest horizontal run of pixels that pass the test.
     int longestRun(const std::function<bool(COLORREF)>& test) const;
 };
+// As they are on screen once the window has painted itself afresh.
 Pixels capture(HWND h);
+// What the window holds right now, painted or not.
+Pixels snapshot(HWND h);
 
 // Finds the message boxes the program opens, remembers caption, text and
 // owner, and presses their OK button, from a thread of its own (the box's

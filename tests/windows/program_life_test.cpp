@@ -1,49 +1,70 @@
 // Start-up with the splash window, and every way the program ends.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "harness.hpp"
+#include "win32_handles.hpp"
 
 namespace tarvix::test {
 namespace {
+
+// Hands every message that a window procedure of this thread has handled to
+// a test, as the procedure returns.
+class HandledMessages {
+public:
+    explicit HandledMessages(std::function<void(const CWPRETSTRUCT&)> seen)
+        : seen_(std::move(seen)),
+          hook_(SetWindowsHookExW(WH_CALLWNDPROCRET, onMessage, nullptr, GetCurrentThreadId())) {
+        current_ = this;
+    }
+    ~HandledMessages() {
+        UnhookWindowsHookEx(hook_);
+        current_ = nullptr;
+    }
+    HandledMessages(const HandledMessages&) = delete;
+    HandledMessages& operator=(const HandledMessages&) = delete;
+
+private:
+    static LRESULT CALLBACK onMessage(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == HC_ACTION && current_) current_->seen_(*reinterpret_cast<const CWPRETSTRUCT*>(lParam));
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static inline HandledMessages* current_ = nullptr;
+    std::function<void(const CWPRETSTRUCT&)> seen_;
+    HHOOK hook_;
+};
+
+bool ours(HWND h) {
+    return className(h) == win::FormWindow::className();
+}
 
 // Counts our top-level windows on screen each time one of them is shown or
 // hidden, so that a moment with two of them visible cannot slip through.
 class VisibleWindows {
 public:
-    VisibleWindows() : hook_(SetWindowsHookExW(WH_CALLWNDPROCRET, onMessage, nullptr, GetCurrentThreadId())) {
-        current_ = this;
-    }
-    ~VisibleWindows() {
-        UnhookWindowsHookEx(hook_);
-        current_ = nullptr;
-    }
     int most() const { return most_; }
 
 private:
-    static LRESULT CALLBACK onMessage(int code, WPARAM wParam, LPARAM lParam) {
-        const auto* m = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-        if (code == HC_ACTION && current_ && (m->message == WM_WINDOWPOSCHANGED || m->message == WM_SHOWWINDOW))
-            current_->count();
-        return CallNextHookEx(nullptr, code, wParam, lParam);
-    }
     void count() {
         int visible = 0;
         EnumThreadWindows(
             GetCurrentThreadId(),
             [](HWND h, LPARAM n) {
-                if (IsWindowVisible(h) && className(h) == win::FormWindow::className()) ++*reinterpret_cast<int*>(n);
+                if (IsWindowVisible(h) && ours(h)) ++*reinterpret_cast<int*>(n);
                 return TRUE;
             },
             reinterpret_cast<LPARAM>(&visible));
         most_ = std::max(most_, visible);
     }
 
-    static inline VisibleWindows* current_ = nullptr;
-    HHOOK hook_;
     int most_ = 0;
+    HandledMessages watch_{[this](const CWPRETSTRUCT& m) {
+        if (m.message == WM_WINDOWPOSCHANGED || m.message == WM_SHOWWINDOW) count();
+    }};
 };
 
 TEST(Splash, ComesFirstAndGivesWayToTheMainWindowOnItsOwnTimer) {
@@ -81,14 +102,39 @@ TEST(Splash, IsABorderlessCentredPictureWithoutTaskbarButton) {
     EXPECT_NEAR(off.x, 0, 1);
     EXPECT_NEAR(off.y, 0, 1);
 
+    // It shows nowhere, so it comes once the first frame is out.
+    HICON icon = nullptr;
+    ASSERT_TRUE(program.pumpUntil(
+        [&] { return (icon = reinterpret_cast<HICON>(SendMessageW(splash, WM_GETICON, ICON_BIG, 0))) != nullptr; },
+        2000));
     ICONINFO info{};
-    ASSERT_TRUE(GetIconInfo(reinterpret_cast<HICON>(SendMessageW(splash, WM_GETICON, ICON_BIG, 0)), &info));
+    ASSERT_TRUE(GetIconInfo(icon, &info));
+    const win::UniqueBitmap color(info.hbmColor), mask(info.hbmMask);
     BITMAP bm{};
-    GetObjectW(info.hbmColor, sizeof bm, &bm);
+    GetObjectW(color.get(), sizeof bm, &bm);
     EXPECT_EQ(bm.bmWidth, 24);
     EXPECT_EQ(bm.bmHeight, 24);
-    DeleteObject(info.hbmColor);
-    DeleteObject(info.hbmMask);
+}
+
+// What the splash's first paint leaves in the window, before the thread can
+// put anything on screen: the picture already, not the plain window face.
+class FirstPaint {
+public:
+    const std::optional<Pixels>& pixels() const { return pixels_; }
+
+private:
+    std::optional<Pixels> pixels_;
+    HandledMessages watch_{[this](const CWPRETSTRUCT& m) {
+        if (!pixels_ && m.message == WM_PAINT && ours(m.hwnd)) pixels_ = snapshot(m.hwnd);
+    }};
+};
+
+TEST(Splash, ShowsThePictureInItsFirstFrame) {
+    Program program;
+    FirstPaint first;
+    program.start();
+    ASSERT_TRUE(first.pixels()) << "the splash was never painted";
+    EXPECT_GT(first.pixels()->distinctColors(), 100u) << "a plain window before the picture";
 }
 
 TEST(Splash, IgnoresClicksAndClosing) {

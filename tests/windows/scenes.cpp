@@ -8,14 +8,13 @@
 // to photograph ("left top width height") to RECTFILE and holds the scene
 // still, with every timer tick dropped, until it is ended or a minute passes.
 #include <windows.h>
-#include <commctrl.h>
-#include <objbase.h>
 #include <shellapi.h>
 
 #include <cstdio>
 #include <string>
 
 #include "harness.hpp"
+#include "ui_thread.hpp"
 
 namespace {
 
@@ -53,10 +52,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const std::wstring scene = argv[1];
     const std::wstring rectFile = argv[2];
 
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&icc);
-
+    const tarvix::win::UiThread ui;
     int result = 0;
     {
         Program program;
@@ -88,7 +84,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
             }
         }
     }
-    CoUninitialize();
     LocalFree(argv);
     return result;
 }

@@ -1,10 +1,17 @@
 #include "test_platform.hpp"
 
+#include <stdexcept>
+
 #include "text.hpp"
 
 namespace tarvix::test {
 
+void TestPlatform::throwIfAsked(const char* operation) const {
+    if (throwIn == operation) throw std::runtime_error(std::string(operation) + " failed");
+}
+
 bool TestPlatform::startSystemTool(const std::string& commandLine, WindowState state) {
+    throwIfAsked("startSystemTool");
     const std::string path = win::narrow(systemToolPath(commandLine));
     launches.push_back({commandLine, state, true, path});
     return !path.empty() && systemToolsStart;
@@ -34,6 +41,7 @@ void TestPlatform::shellExecute(WindowId owner,
                                 const char* parameters,
                                 const std::string& directory,
                                 int showCommand) {
+    throwIfAsked("shellExecute");
     opens.push_back({windowOf(owner), operation, document, parameters == nullptr, directory, showCommand});
 }
 

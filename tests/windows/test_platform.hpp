@@ -59,6 +59,12 @@ public:
     std::int32_t suspendResult = 1;
     bool systemToolsStart = true;  // false: every power command fails to start
     std::vector<bool> keepAwakeCalls;
+    // The operation ("startSystemTool", "shellExecute") that throws instead, as
+    // a fault inside a handler would; empty: none does.
+    std::string throwIn;
+
+private:
+    void throwIfAsked(const char* operation) const;
 };
 
 }  // namespace tarvix::test

@@ -62,9 +62,12 @@ class PE:
         for i in range(nsect):
             vsize, va, rawsize, rawptr = struct.unpack_from("<IIII", data, sec + 40 * i + 8)
             self.sections.append((va, max(vsize, rawsize), rawptr, rawsize))
-        self.res_rva = self.res_size = 0
-        if ndirs > 2:
-            self.res_rva, self.res_size = struct.unpack_from("<II", data, dirs + 16)
+        self.dirs = [struct.unpack_from("<II", data, dirs + 8 * i) for i in range(ndirs)]
+        self.res_rva, self.res_size = self.directory(2)
+
+    def directory(self, index):
+        """(rva, size) of a data directory; (0, 0) when there is none."""
+        return self.dirs[index] if index < len(self.dirs) else (0, 0)
 
     def offset(self, rva):
         for va, size, rawptr, rawsize in self.sections:

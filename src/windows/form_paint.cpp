@@ -1,0 +1,117 @@
+// Painting: the window's picture and lines, the owner-drawn labels and
+// picture box, and the lines that lie in a frame.
+#include <algorithm>
+
+#include "dpi.hpp"
+#include "form_window.hpp"
+#include "text.hpp"
+
+namespace tarvix::win {
+
+COLORREF FormWindow::colorRef(Color c) {
+    if (isSystemColor(c)) return GetSysColor(static_cast<int>(c & 0xFFu));
+    return static_cast<COLORREF>(c & 0xFFFFFFu);
+}
+
+COLORREF FormWindow::textColor(const Control& c) {
+    return c.hasForeColor() ? colorRef(c.foreColor()) : GetSysColor(COLOR_BTNTEXT);
+}
+
+LRESULT FormWindow::onPaint() {
+    const PaintDc dc(hwnd_);
+    paint(dc.get());
+    return 0;
+}
+
+LRESULT FormWindow::onPrintClient(HDC dc) {
+    paint(dc);
+    return 0;
+}
+
+// The picture covers what it needs; paint() fills the rest.
+LRESULT FormWindow::onEraseBackground(WPARAM wParam, LPARAM lParam) {
+    return picture_.handle() ? 1 : byDefault(WM_ERASEBKGND, wParam, lParam);
+}
+
+void FormWindow::paint(HDC dc) {
+    if (picture_.handle()) {
+        // At its own size from the top-left corner, cut off by the client area.
+        const int w = scaled(picture_.width(), dpi_);
+        const int h = scaled(picture_.height(), dpi_);
+        picture_.draw(dc, 0, 0, w, h);
+        RECT client;
+        GetClientRect(hwnd_, &client);
+        HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
+        RECT right{w, 0, client.right, client.bottom};
+        RECT below{0, h, w, client.bottom};
+        if (right.left < right.right) FillRect(dc, &right, face);
+        if (below.top < below.bottom) FillRect(dc, &below, face);
+    }
+    drawLines(dc, {}, POINT{0, 0});
+}
+
+void FormWindow::drawLines(HDC dc, std::string_view container, POINT origin) {
+    const auto rows = spec().controls;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const ControlSpec& c = rows[row];
+        if (c.kind != Kind::Line || c.container != container) continue;
+        const UniquePen pen(CreatePen(PS_SOLID, std::max(1, scaled(1, dpi_)), colorRef(c.foreColor.value_or(0))));
+        const Selected selected(dc, pen.get());
+        const TwipsLine l = spec().clientLine(row);
+        MoveToEx(dc, twipsToPixels(l.x1, dpi_) - origin.x, twipsToPixels(l.y1, dpi_) - origin.y, nullptr);
+        LineTo(dc, twipsToPixels(l.x2, dpi_) - origin.x, twipsToPixels(l.y2, dpi_) - origin.y);
+    }
+}
+
+// The frame is a window of its own: its lines are drawn into it, moved by
+// where it stands in the client area.
+void FormWindow::paintFrame(HWND frame, std::size_t row) {
+    const WindowDc dc(frame);
+    const RECT r = controlRect(row);
+    drawLines(dc.get(), spec().controls[row].name, POINT{r.left, r.top});
+}
+
+void FormWindow::eraseFrame(HWND frame, HDC dc) {
+    RECT rc;
+    GetClientRect(frame, &rc);
+    FillRect(dc, &rc, GetSysColorBrush(COLOR_BTNFACE));
+}
+
+LRESULT FormWindow::onDrawItem(WPARAM wParam, LPARAM lParam) {
+    const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    const auto row = rowOf(item.hwndItem);
+    const Kind kind = row ? spec().controls[*row].kind : Kind::Line;
+    if (kind == Kind::Label) {
+        drawLabel(item, *row);
+        return TRUE;
+    }
+    if (kind == Kind::PictureBox) {
+        drawPicture(item);
+        return TRUE;
+    }
+    return byDefault(WM_DRAWITEM, wParam, lParam);
+}
+
+void FormWindow::drawLabel(const DRAWITEMSTRUCT& item, std::size_t row) {
+    HDC dc = item.hDC;
+    RECT rc = item.rcItem;
+    FillRect(dc, &rc, GetSysColorBrush(COLOR_BTNFACE));
+    const std::wstring text = windowText(item.hwndItem);
+    const Widget& w = widgets_[row];
+    const Selected font(dc, fonts_.get(fontOf(spec().controls[row]), w.shownUnderline));
+    SetBkMode(dc, TRANSPARENT);
+    // Disabled text as the system's own labels draw it.
+    SetTextColor(dc, IsWindowEnabled(item.hwndItem) ? w.shownColor : GetSysColor(COLOR_GRAYTEXT));
+    DrawTextW(
+        dc, text.c_str(), static_cast<int>(text.size()), &rc, DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK | DT_NOPREFIX);
+}
+
+void FormWindow::drawPicture(const DRAWITEMSTRUCT& item) {
+    RECT rc = item.rcItem;
+    FillRect(item.hDC, &rc, GetSysColorBrush(COLOR_BTNFACE));
+    if (logo_)
+        DrawIconEx(
+            item.hDC, rc.left, rc.top, logo_.get(), rc.right - rc.left, rc.bottom - rc.top, 0, nullptr, DI_NORMAL);
+}
+
+}  // namespace tarvix::win
