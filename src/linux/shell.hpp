@@ -15,10 +15,11 @@
 #include "app.hpp"
 #include "form_widget.hpp"
 #include "linux_platform.hpp"
+#include "window_set.hpp"
 
 namespace tarvix::qt {
 
-class Shell : public QObject, public linux::DialogHost {
+class Shell : public QObject, public linux::DialogHost, private WindowSet<FormWidget>::Toolkit {
     Q_OBJECT
 public:
     explicit Shell(App& app);
@@ -46,22 +47,18 @@ public:
 
     // The core, to read; events reach it only through forward().
     const App& app() const { return app_; }
-    FormWidget* window(WindowId id) const { return windows_[indexOf(id)].get(); }
+    FormWidget* window(WindowId id) const { return windows_.window(id); }
 
 private:
-    void syncOnce();
-    void retire(WindowId id);
+    std::unique_ptr<FormWidget> make(WindowId id, const Form& form, unsigned generation) override;
+    void retire(FormWidget& window) override;
+    // Handed to Qt for deletion: deleted from the event loop, never under
+    // their own event handler.
+    void dispose(std::unique_ptr<FormWidget> window) override;
 
     App& app_;
-    std::array<std::unique_ptr<FormWidget>, kWindowCount> windows_;
-    std::array<unsigned, kWindowCount> frontSeen_{};
-    // Windows whose core window is gone. Hidden at once; handed to Qt for
-    // deletion only once no handler runs (it may sit in a message box), and
-    // deleted from the event loop, never under their own event handler.
-    std::vector<std::unique_ptr<FormWidget>> retired_;
+    WindowSet<FormWidget> windows_;
     std::vector<QPointer<FormWidget>> dying_;
-    bool syncing_ = false;
-    bool again_ = false;
     bool looping_ = false;
 };
 

@@ -24,9 +24,7 @@ void tellUser(const wchar_t* text) noexcept {
 Shell::Shell(HINSTANCE instance, App& app) : instance_(instance), app_(app) {}
 
 Shell::~Shell() {
-    for (auto& w : windows_)
-        if (w) w->destroy();
-    for (auto& w : retired_) w->destroy();
+    windows_.disposeAll(*this);
 }
 
 void Shell::start() {
@@ -67,21 +65,7 @@ HWND Shell::windowOf(WindowId id) const {
 
 void Shell::sync() {
     if (failed_) return;
-    // A widget update may send messages that come back here; they are taken
-    // care of by one more round instead of a nested one.
-    if (syncing_) {
-        again_ = true;
-        return;
-    }
-    syncing_ = true;
-    const struct Round {
-        bool& syncing;
-        ~Round() { syncing = false; }
-    } round{syncing_};
-    do {
-        again_ = false;
-        syncOnce();
-    } while (again_);
+    if (const auto missing = windows_.bringInLine(app_, *this)) throw WindowNotCreated(*missing);
     // A message sent to a window (WM_CLOSE from another program) is handled
     // inside GetMessage, which returns only for a posted one.
     if (app_.ended() && !quitPosted_) {
@@ -96,9 +80,7 @@ void Shell::fail(const std::exception_ptr& why) noexcept {
     // The windows show a state that can no longer be trusted; they go out of
     // sight at once and are destroyed with the shell, not under a procedure of
     // theirs that may still be running.
-    for (auto& w : windows_)
-        if (w) w->hide();
-    for (auto& w : retired_) w->hide();
+    windows_.forEach([](FormWindow& w) { w.hide(); });
     tellUser(failureText(why));
     // After the box: WM_QUIT would end its own loop at once.
     if (!quitPosted_) {
@@ -115,11 +97,12 @@ void Shell::firstFrameShown() {
 
 void Shell::modalBegins(HWND owner) {
     std::vector<HWND>& held = held_.emplace_back();
-    for (const auto& w : windows_)
-        if (w && w->hwnd() && w->hwnd() != owner && IsWindowEnabled(w->hwnd())) {
-            EnableWindow(w->hwnd(), FALSE);
-            held.push_back(w->hwnd());
+    windows_.forEach([&](const FormWindow& w) {
+        if (w.hwnd() && w.hwnd() != owner && IsWindowEnabled(w.hwnd())) {
+            EnableWindow(w.hwnd(), FALSE);
+            held.push_back(w.hwnd());
         }
+    });
 }
 
 void Shell::modalEnds() {
@@ -129,46 +112,26 @@ void Shell::modalEnds() {
     held_.pop_back();
 }
 
-void Shell::syncOnce() {
-    for (WindowId id : kWindowIds) {
-        const FormWindow* w = window(id);
-        if (w && (!app_.loaded(id) || app_.generation(id) != w->generation())) retire(id);
-    }
-    // Gone before anything new shows: the splash and the main window are never
-    // on screen together.
-    if (!app_.busy())
-        for (auto& w : retired_) w->destroy();
-
-    for (WindowId id : kWindowIds) {
-        const Form* form = std::as_const(app_).form(id);
-        if (!form) continue;
-        auto& w = windows_[indexOf(id)];
-        if (!w) {
-            w = FormWindow::create(*this, *form, app_.generation(id));
-            if (!w) throw WindowNotCreated(id);
-            frontSeen_[indexOf(id)] = app_.frontRequests(id);
-            w->sync(*form);
-            w->show();
-            continue;
-        }
-        w->sync(*form);
-        if (frontSeen_[indexOf(id)] != app_.frontRequests(id)) {
-            frontSeen_[indexOf(id)] = app_.frontRequests(id);
-            w->bringToFront();
-        }
-    }
+std::unique_ptr<FormWindow> Shell::make(WindowId, const Form& form, unsigned generation) {
+    auto w = FormWindow::create(*this, form, generation);
+    if (!w) return nullptr;
+    w->sync(form);
+    w->show();
+    return w;
 }
 
-void Shell::retire(WindowId id) {
-    auto& w = windows_[indexOf(id)];
-    w->hide();
-    retired_.push_back(std::move(w));
+void Shell::retire(FormWindow& window) {
+    window.hide();
+}
+
+void Shell::dispose(std::unique_ptr<FormWindow> window) {
+    window->destroy();
+    destroyed_.push_back(std::move(window));
 }
 
 void Shell::collectRetired() {
-    if (app_.busy() || retired_.empty()) return;
-    for (auto& w : retired_) w->destroy();
-    retired_.clear();
+    windows_.disposeRetired(app_, *this);
+    if (!app_.busy()) destroyed_.clear();
 }
 
 }  // namespace tarvix::win

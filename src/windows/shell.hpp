@@ -14,6 +14,7 @@
 
 #include "app.hpp"
 #include "form_window.hpp"
+#include "window_set.hpp"
 #include "windows_platform.hpp"
 
 namespace tarvix::win {
@@ -35,7 +36,7 @@ const wchar_t* failureText(const std::exception_ptr& why) noexcept;
 // A box with the text, captioned with the program's name.
 void tellUser(const wchar_t* text) noexcept;
 
-class Shell : public WindowDirectory {
+class Shell : public WindowDirectory, private WindowSet<FormWindow>::Toolkit {
 public:
     Shell(HINSTANCE instance, App& app);
     ~Shell();
@@ -80,23 +81,20 @@ public:
     // A window's first frame is on screen: the rest of the start-up, what the
     // next windows need, is made now and not while the splash waits for it.
     void firstFrameShown();
-    FormWindow* window(WindowId id) const { return windows_[indexOf(id)].get(); }
+    FormWindow* window(WindowId id) const { return windows_.window(id); }
 
 private:
-    void syncOnce();
-    void retire(WindowId id);
+    std::unique_ptr<FormWindow> make(WindowId id, const Form& form, unsigned generation) override;
+    void retire(FormWindow& window) override;
+    // Destroyed at once; the object is freed only from the message loop,
+    // never under its own window procedure.
+    void dispose(std::unique_ptr<FormWindow> window) override;
     void collectRetired();
 
     HINSTANCE instance_;
     App& app_;
-    std::array<std::unique_ptr<FormWindow>, kWindowCount> windows_;
-    std::array<unsigned, kWindowCount> frontSeen_{};
-    // Windows whose core window is gone. Hidden while a handler still runs (it
-    // may sit in a message box owned by them), destroyed after; the objects are
-    // freed only from the message loop, never under their own window procedure.
-    std::vector<std::unique_ptr<FormWindow>> retired_;
-    bool syncing_ = false;
-    bool again_ = false;
+    WindowSet<FormWindow> windows_;
+    std::vector<std::unique_ptr<FormWindow>> destroyed_;
     bool quitPosted_ = false;
     bool failed_ = false;
     bool startedUp_ = false;
