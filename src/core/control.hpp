@@ -101,4 +101,25 @@ private:
     unsigned armCount_ = 0;
 };
 
+// What a shell's real timer must do to follow a timer control: run while the
+// control is enabled with an interval, and start afresh whenever the core
+// started it afresh.
+struct TimerFollower {
+    enum class Step { Keep, Start, Stop };
+    bool running = false;
+    unsigned armCount = 0;
+
+    Step follow(const Control& c) {
+        if (c.enabled() && c.interval() > 0) {
+            const bool again = !running || armCount != c.armCount();
+            running = true;
+            armCount = c.armCount();
+            return again ? Step::Start : Step::Keep;
+        }
+        if (!running) return Step::Keep;
+        running = false;
+        return Step::Stop;
+    }
+};
+
 }  // namespace tarvix

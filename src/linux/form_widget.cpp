@@ -23,28 +23,24 @@
 namespace tarvix::qt {
 namespace {
 
+// The Qt resource of each picture and icon, by the order of their enums.
+constexpr const char* kPictures[] = {nullptr, ":/tarvix/splash.jpg", ":/tarvix/logo.ico"};
+constexpr const char* kIcons[] = {nullptr, ":/tarvix/tarvix.ico", ":/tarvix/splash.ico"};
+static_assert(static_cast<int>(Picture::SplashJpeg) == 1 && static_cast<int>(Picture::Logo) == 2);
+static_assert(static_cast<int>(Icon::Program) == 1 && static_cast<int>(Icon::Splash) == 2);
+
+template <std::size_t N, class E>
+QString resourceIn(const char* const (&table)[N], E e) {
+    const auto i = static_cast<std::size_t>(e);
+    return i < N && table[i] ? QString::fromLatin1(table[i]) : QString();
+}
+
 QString resourceOf(Picture p) {
-    switch (p) {
-        case Picture::SplashJpeg:
-            return QStringLiteral(":/tarvix/splash.jpg");
-        case Picture::Logo:
-            return QStringLiteral(":/tarvix/logo.ico");
-        case Picture::None:
-            break;
-    }
-    return {};
+    return resourceIn(kPictures, p);
 }
 
 QString resourceOf(Icon icon) {
-    switch (icon) {
-        case Icon::Program:
-            return QStringLiteral(":/tarvix/tarvix.ico");
-        case Icon::Splash:
-            return QStringLiteral(":/tarvix/splash.ico");
-        case Icon::None:
-            break;
-    }
-    return {};
+    return resourceIn(kIcons, icon);
 }
 
 template <class Widget>
@@ -358,12 +354,15 @@ void FormWidget::syncControl(std::size_t row, const Control& c) {
 void FormWidget::syncTimer(std::size_t row, const Control& c) {
     RealTimer& t = timers_[row];
     if (!t.timer) return;
-    if (c.enabled() && c.interval() > 0) {
-        // Started afresh whenever the core started it afresh.
-        if (!t.timer->isActive() || t.armCount != c.armCount()) t.timer->start(c.interval());
-        t.armCount = c.armCount();
-    } else if (t.timer->isActive()) {
-        t.timer->stop();
+    switch (t.follower.follow(c)) {
+        case TimerFollower::Step::Start:
+            t.timer->start(c.interval());
+            break;
+        case TimerFollower::Step::Stop:
+            t.timer->stop();
+            break;
+        case TimerFollower::Step::Keep:
+            break;
     }
 }
 

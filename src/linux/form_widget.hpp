@@ -54,7 +54,7 @@ protected:
 private:
     struct RealTimer {
         QTimer* timer = nullptr;
-        unsigned armCount = 0;
+        TimerFollower follower;
     };
 
     // The core's window, while it is still the one this window was made for.

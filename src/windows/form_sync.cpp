@@ -93,18 +93,17 @@ void FormWindow::syncControl(std::size_t row, const Control& c) {
 }
 
 void FormWindow::syncTimer(std::size_t row, const Control& c) {
-    Widget& w = widgets_[row];
-    const bool run = c.enabled() && c.interval() > 0;
     const auto id = static_cast<UINT_PTR>(controlId(row));
-    if (run) {
-        // SetTimer with the same id starts the interval afresh.
-        if (!w.timerRunning || w.timerArmCount != c.armCount())
+    switch (widgets_[row].timer.follow(c)) {
+        case TimerFollower::Step::Start:
+            // SetTimer with the same id starts the interval afresh.
             SetTimer(hwnd_, id, static_cast<UINT>(std::max<int>(c.interval(), USER_TIMER_MINIMUM)), nullptr);
-        w.timerRunning = true;
-        w.timerArmCount = c.armCount();
-    } else if (w.timerRunning) {
-        KillTimer(hwnd_, id);
-        w.timerRunning = false;
+            break;
+        case TimerFollower::Step::Stop:
+            KillTimer(hwnd_, id);
+            break;
+        case TimerFollower::Step::Keep:
+            break;
     }
 }
 

@@ -62,9 +62,8 @@ private:
         // A label as it was last drawn; a change of either repaints it.
         COLORREF shownColor = 0;
         bool shownUnderline = false;
-        // A timer row's real timer, and the start of the core's timer it runs for.
-        bool timerRunning = false;
-        unsigned timerArmCount = 0;
+        // A timer row's real timer.
+        TimerFollower timer;
         // The tooltip control keeps a pointer to this text.
         std::wstring tooltip;
     };

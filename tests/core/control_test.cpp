@@ -148,5 +148,30 @@ TEST(ControlRules, ATimerEnabledAtCreationIsAlreadyStarted) {
     EXPECT_EQ(Control(layoutRow("tblink")).armCount(), 0u);
 }
 
+// A shell's real timer follows the control: it runs while the control is
+// enabled with an interval, and starts afresh whenever the core started it
+// afresh, also when that happened twice between two looks.
+TEST(TimerFollower, RunsWhileEnabledAndStartsAfreshWhenTheCoreDid) {
+    using S = TimerFollower::Step;
+    const ControlSpec spec{.name = "t", .kind = Kind::Timer, .enabled = false, .interval = 500};
+    Control c(spec);
+    TimerFollower f;
+    EXPECT_EQ(f.follow(c), S::Keep);
+    c.setEnabled(true);
+    EXPECT_EQ(f.follow(c), S::Start);
+    EXPECT_EQ(f.follow(c), S::Keep);
+    c.setInterval(1000);
+    EXPECT_EQ(f.follow(c), S::Start);
+    c.setEnabled(false);
+    c.setEnabled(true);
+    EXPECT_EQ(f.follow(c), S::Start);
+    c.setEnabled(false);
+    EXPECT_EQ(f.follow(c), S::Stop);
+    EXPECT_EQ(f.follow(c), S::Keep);
+    c.setInterval(0);
+    c.setEnabled(true);
+    EXPECT_EQ(f.follow(c), S::Keep);
+}
+
 }  // namespace
 }  // namespace tarvix
