@@ -233,6 +233,7 @@ class IconWriterTest(unittest.TestCase):
         d = tempfile.mkdtemp(dir=self.tmp)
         for n in ("tarvix.ico", "splash.ico", "logo.ico"):
             shutil.copy(os.path.join(RES, n), d)
+        shutil.copy(os.path.join(RES, "linux", "icons", "tarvix.svg"), d)
         def flat(w, h, alpha):
             return [[(1, 2, 3, alpha)] * w for _ in range(h)]
         bad = [
