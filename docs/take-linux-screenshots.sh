@@ -17,31 +17,11 @@ if ! [ -x "$scenes" ]; then
     echo "no $scenes: build first (make native)" >&2
     exit 1
 fi
-work="$repo/build/screenshots-linux"
-mkdir -p "$work"
 # shellcheck source=../tests/linux/virtual-display.sh
 . "$repo/tests/linux/virtual-display.sh"
+# shellcheck source=scene-shots.sh
+. "$repo/docs/scene-shots.sh"
 start_virtual_display managed
 
-for scene in splash main-idle main-running about; do
-    rect="$work/$scene.rect"
-    rm -f "$rect"
-    "$scenes" "$scene" "$rect" &
-    pid=$!
-    for _ in $(seq 300); do
-        [ -s "$rect" ] && break
-        sleep 0.05
-    done
-    if ! [ -s "$rect" ]; then
-        echo "scene $scene did not come up" >&2
-        kill "$pid" 2>/dev/null || true
-        exit 1
-    fi
-    read -r x y w h <"$rect"
-    /usr/bin/import -display "$DISPLAY" -window root "$work/$scene-screen.png"
-    /usr/bin/convert "$work/$scene-screen.png" -crop "${w}x${h}+${x}+${y}" +repage -strip \
-        -define png:exclude-chunks=date,time "$repo/docs/linux-$scene.png"
-    echo "docs/linux-$scene.png: ${w}x${h}"
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-done
+launch_scene() { exec "$scenes" "$1" "$2"; }
+shoot_scenes linux-

@@ -12,30 +12,10 @@ repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 if [ "${1:-}" = --inside ]; then
     scenes="$2"
-    work="$repo/build/screenshots"
-    mkdir -p "$work"
-    for scene in splash main-idle main-running about; do
-        rect="$work/$scene.rect"
-        rm -f "$rect"
-        wine "$scenes" "$scene" "Z:${rect//\//\\}" &
-        pid=$!
-        for _ in $(seq 300); do
-            [ -s "$rect" ] && break
-            sleep 0.1
-        done
-        if ! [ -s "$rect" ]; then
-            echo "scene $scene did not come up" >&2
-            kill "$pid" 2>/dev/null || true
-            exit 1
-        fi
-        read -r x y w h <"$rect"
-        /usr/bin/import -display "$DISPLAY" -window root "$work/$scene-screen.png"
-        /usr/bin/convert "$work/$scene-screen.png" -crop "${w}x${h}+${x}+${y}" +repage -strip \
-            -define png:exclude-chunks=date,time "$repo/docs/$scene.png"
-        echo "docs/$scene.png: ${w}x${h}"
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
+    # shellcheck source=scene-shots.sh
+    . "$repo/docs/scene-shots.sh"
+    launch_scene() { exec wine "$scenes" "$1" "Z:${2//\//\\}"; }
+    shoot_scenes ""
     exit 0
 fi
 

@@ -27,6 +27,13 @@ void Program::start() {
     shell_->start();
 }
 
+bool Program::openMainWindow() {
+    platform.now = kMorning;
+    start();
+    skipSplash();
+    return QTest::qWaitForWindowActive(window(WindowId::Main));
+}
+
 void Program::skipSplash() {
     tick(WindowId::Start, "Timer1");
 }

@@ -31,6 +31,9 @@ public:
     Program& operator=(const Program&) = delete;
 
     void start();
+    // Starts on the fixed morning, past the splash, until the main window is
+    // active; false when it did not become active.
+    bool openMainWindow();
     // The splash timer's tick through its real timer, at once instead of after 800 ms.
     void skipSplash();
     // A running timer's tick, delivered to the real timer as the event loop

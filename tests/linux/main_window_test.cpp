@@ -24,10 +24,7 @@ class MainWindowTest : public QObject {
 private slots:
     void init() {
         p_ = std::make_unique<Program>();
-        p_->platform.now = kMorning;
-        p_->start();
-        p_->skipSplash();
-        QVERIFY(QTest::qWaitForWindowActive(main()));
+        QVERIFY(p_->openMainWindow());
     }
     void cleanup() { p_.reset(); }
 

@@ -10,6 +10,7 @@
 
 #include "harness.hpp"
 #include "suites.hpp"
+#include "user_input.hpp"
 #include "widgets.hpp"
 
 namespace tarvix::test {
@@ -21,19 +22,13 @@ class RunControlTest : public QObject {
     qt::LabelWidget* status() { return qobject_cast<qt::LabelWidget*>(control("Label5")); }
 
     void typeOver(std::string_view name, const QString& text) {
-        auto* edit = qobject_cast<QLineEdit*>(control(name));
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
+        test::typeOver(qobject_cast<QLineEdit*>(control(name)), text);
     }
 
 private slots:
     void init() {
         p_ = std::make_unique<Program>();
-        p_->platform.now = kMorning;
-        p_->start();
-        p_->skipSplash();
-        QVERIFY(QTest::qWaitForWindowActive(p_->window(WindowId::Main)));
+        QVERIFY(p_->openMainWindow());
     }
     void cleanup() { p_.reset(); }
 

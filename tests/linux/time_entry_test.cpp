@@ -24,10 +24,7 @@ class TimeEntryTest : public QObject {
 private slots:
     void init() {
         p_ = std::make_unique<Program>();
-        p_->platform.now = kMorning;
-        p_->start();
-        p_->skipSplash();
-        QVERIFY(QTest::qWaitForWindowActive(p_->window(WindowId::Main)));
+        QVERIFY(p_->openMainWindow());
     }
     void cleanup() { p_.reset(); }
 
