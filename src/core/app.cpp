@@ -148,11 +148,7 @@ void App::defaultKey(WindowId id) {
 }
 
 void App::defaultKey(WindowId id, std::optional<std::size_t> focusedRow) {
-    const auto rows = windowSpec(id).controls;
-    if (focusedRow && *focusedRow < rows.size() && rows[*focusedRow].kind == Kind::Button)
-        click(id, *focusedRow);
-    else
-        defaultKey(id);
+    if (const auto row = windowSpec(id).enterButton(focusedRow)) click(id, *row);
 }
 
 void App::cancelKey(WindowId id) {

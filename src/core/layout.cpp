@@ -177,6 +177,11 @@ std::optional<std::size_t> WindowSpec::cancelButton() const {
     return std::nullopt;
 }
 
+std::optional<std::size_t> WindowSpec::enterButton(std::optional<std::size_t> focusedRow) const {
+    if (focusedRow && *focusedRow < controls.size() && controls[*focusedRow].kind == Kind::Button) return focusedRow;
+    return defaultButton();
+}
+
 int WindowSpec::optionGroup(std::size_t row) const {
     const ControlSpec& c = controls[row];
     if (c.kind != Kind::OptionButton) return -1;

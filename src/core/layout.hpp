@@ -121,6 +121,9 @@ struct WindowSpec {
     // The button that Enter presses and the one that Escape presses, if any.
     std::optional<std::size_t> defaultButton() const;
     std::optional<std::size_t> cancelButton() const;
+    // The button Enter presses with the focus on focusedRow: a focused push
+    // button itself, as in a dialog; elsewhere the default button, if any.
+    std::optional<std::size_t> enterButton(std::optional<std::size_t> focusedRow) const;
     // Option buttons in one container form one group: selecting one clears the
     // others. Equal numbers for one group, -1 for every other kind.
     int optionGroup(std::size_t row) const;

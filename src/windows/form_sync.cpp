@@ -115,16 +115,14 @@ HWND FormWindow::firstTabStop() const {
     return nullptr;
 }
 
-// A focused push button is the one Enter presses, as in a dialog; elsewhere
-// the window's own default button (if it has one) is.
+// The button Enter would press is drawn as the default one.
 void FormWindow::updateDefaultButton(HWND focus) {
     const auto rows = spec().controls;
-    const auto focusRow = rowOf(focus);
-    const bool focusIsButton = focusRow && rows[*focusRow].kind == Kind::Button;
+    const auto enter = spec().enterButton(rowOf(focus));
     for (std::size_t row = 0; row < rows.size(); ++row) {
         HWND h = widgets_[row].hwnd;
         if (!h || rows[row].kind != Kind::Button) continue;
-        const bool want = focusIsButton ? h == focus : spec().defaultButton() == row;
+        const bool want = enter == row;
         const bool is = (GetWindowLongPtrW(h, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
         if (want != is) SendMessageW(h, BM_SETSTYLE, want ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
     }
