@@ -202,7 +202,6 @@ QWidget* FormWidget::createControl(std::size_t row, const ControlSpec& c, const 
             // Buttons of one group select each other away and take the arrow
             // keys among themselves.
             const int group = ws.optionGroup(row);
-            static_assert(sizeof(std::size_t) >= sizeof(int));
             if (group >= 0) {
                 if (groups_.size() <= static_cast<std::size_t>(group))
                     groups_.resize(static_cast<std::size_t>(group) + 1, nullptr);

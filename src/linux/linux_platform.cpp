@@ -74,6 +74,10 @@ QString withoutTimeZone(const QString& format) {
 
 LinuxPlatform::~LinuxPlatform() = default;
 
+Logind LinuxPlatform::logind() const {
+    return Logind(DBusCaller(QDBusConnection::systemBus(), replyTimeoutMs_));
+}
+
 LocalDateTime LinuxPlatform::localNow() {
     const time_t now = ::time(nullptr);
     struct tm tm {};
@@ -107,8 +111,7 @@ std::string LinuxPlatform::longTime(const LocalDateTime& t) {
 bool LinuxPlatform::startSystemTool(const std::string& commandLine, WindowState /*state*/) {
     for (const PowerCommand& c : kPowerCommands) {
         if (c.commandLine != commandLine) continue;
-        const Logind logind(DBusCaller(QDBusConnection::systemBus(), replyTimeoutMs_));
-        return c.perform(logind, DBusCaller(QDBusConnection::sessionBus(), replyTimeoutMs_));
+        return c.perform(logind(), DBusCaller(QDBusConnection::sessionBus(), replyTimeoutMs_));
     }
     return false;
 }
@@ -131,8 +134,8 @@ bool LinuxPlatform::startProcess(const std::string& commandLine, WindowState /*s
 std::int32_t LinuxPlatform::setSuspendState(std::int32_t hibernate,
                                             std::int32_t /*force*/,
                                             std::int32_t /*disableWakeEvent*/) {
-    const Logind logind(DBusCaller(QDBusConnection::systemBus(), replyTimeoutMs_));
-    return (hibernate == 0 ? logind.suspend() : logind.hibernate()) ? 1 : 0;
+    const Logind l = logind();
+    return (hibernate == 0 ? l.suspend() : l.hibernate()) ? 1 : 0;
 }
 
 void LinuxPlatform::keepAwake(bool on) {
@@ -141,8 +144,7 @@ void LinuxPlatform::keepAwake(bool on) {
         return;
     }
     if (inhibitor_.isValid()) return;
-    const Logind logind(DBusCaller(QDBusConnection::systemBus(), replyTimeoutMs_));
-    inhibitor_ = logind.inhibitIdle(kInhibitorWho, kInhibitorWhy);
+    inhibitor_ = logind().inhibitIdle(kInhibitorWho, kInhibitorWhy);
 }
 
 std::int32_t LinuxPlatform::regOpenKeyEx(

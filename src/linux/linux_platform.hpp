@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "logind.hpp"
 #include "platform.hpp"
 #include "registry_view.hpp"
 
@@ -84,6 +85,8 @@ public:
     static std::string longTime(const QLocale& locale, const LocalDateTime& t);
 
 private:
+    // logind on the system bus, waiting as long as the platform waits.
+    Logind logind() const;
     DialogHost* dialogHost_ = nullptr;
     int replyTimeoutMs_ = kDefaultReplyTimeoutMs;
     RegistryView registry_;
