@@ -186,7 +186,8 @@ void App::listSelected(WindowId id, std::size_t row, int listIndex) {
 
 void App::mouseMove(WindowId id, std::optional<std::size_t> row) {
     dispatch(id, [row](Form& f) {
-        if (!row) {
+        // A disabled control takes no mouse input: the move is the surface's.
+        if (!row || !f.control(*row).enabled()) {
             f.surfaceMouseMove();
             return;
         }

@@ -59,6 +59,9 @@ public:
 
     bool selected() const { return selected_; }
     void setSelected(bool on) { selected_ = on; }
+    // A stop of the Tab key now: a control that takes the focus, and of an
+    // option group only the selected button (the arrows move within it).
+    bool isTabStop() const { return spec_->takesFocus() && (kind() != Kind::OptionButton || selected_); }
 
     int listIndex() const { return listIndex_; }
     void setListIndex(int i);

@@ -18,6 +18,12 @@ const Control& Form::control(std::string_view name, int index) const {
     return controls_[spec_->rowOf(name, index)];
 }
 
+std::optional<std::size_t> Form::firstTabStop() const {
+    for (std::size_t row : spec_->tabOrder())
+        if (const Control& c = controls_[row]; c.isTabStop() && c.enabled()) return row;
+    return std::nullopt;
+}
+
 StartForm::StartForm(App& app) : Form(app, startWindow()) {
     onTimer(Timer1, [this] { Timer1_Timer(); });
 }

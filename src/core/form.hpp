@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,10 @@ public:
     const Control& control(std::size_t row) const { return controls_.at(row); }
     Control& control(std::string_view name, int index = -1);
     const Control& control(std::string_view name, int index = -1) const;
+
+    // Where the focus goes when the window opens or comes back with no usable
+    // focus: the first enabled tab stop in tab order; nullopt when none.
+    std::optional<std::size_t> firstTabStop() const;
 
     // The Load handler, run before the window is first shown.
     virtual void load() {}

@@ -7,6 +7,18 @@
 #include "tarvix_version.h"
 
 namespace tarvix {
+
+std::span<const std::string_view> fontSubstitutes(std::string_view face) {
+    static constexpr std::string_view kSansSerif[] = {
+        "Microsoft Sans Serif", "Tahoma", "DejaVu Sans", "Arial", "Liberation Sans"};
+    static constexpr std::string_view kVerdana[] = {
+        "DejaVu Sans", "Bitstream Vera Sans", "Tahoma", "Arial", "Liberation Sans"};
+    static constexpr std::string_view kArial[] = {"Liberation Sans", "Arimo", "Helvetica", "Tahoma", "DejaVu Sans"};
+    if (face == "MS Sans Serif") return kSansSerif;
+    if (face == "Verdana") return kVerdana;
+    if (face == "Arial") return kArial;
+    return {};
+}
 namespace {
 
 constexpr Color kCaptionBlue = rgb(0, 0, 192);
@@ -180,6 +192,14 @@ std::optional<std::size_t> WindowSpec::cancelButton() const {
 std::optional<std::size_t> WindowSpec::enterButton(std::optional<std::size_t> focusedRow) const {
     if (focusedRow && *focusedRow < controls.size() && controls[*focusedRow].kind == Kind::Button) return focusedRow;
     return defaultButton();
+}
+
+std::vector<std::size_t> WindowSpec::tabOrder() const {
+    std::vector<std::size_t> rows;
+    for (std::size_t row = 0; row < controls.size(); ++row)
+        if (controls[row].takesFocus()) rows.push_back(row);
+    std::ranges::stable_sort(rows, {}, [this](std::size_t row) { return controls[row].tabIndex; });
+    return rows;
 }
 
 int WindowSpec::optionGroup(std::size_t row) const {

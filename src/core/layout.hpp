@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "window_id.hpp"
 
@@ -29,6 +30,11 @@ inline constexpr Font kSansSerifBold{"MS Sans Serif", 825, true};
 inline constexpr Font kSansSerif12Bold{"MS Sans Serif", 1200, true};
 inline constexpr Font kVerdana12Bold{"Verdana", 1200, true};
 inline constexpr Font kArial9{"Arial", 900, false};
+
+// Faces close in shape and width to the one named, in the order to try them
+// where it is missing (Wine and many Linux desktops lack the originals);
+// empty for a face with none.
+std::span<const std::string_view> fontSubstitutes(std::string_view face);
 
 // Colours are 0x00BBGGRR, red in the lowest byte. A value with the top bit set
 // names a system colour by its index in the low byte.
@@ -124,6 +130,9 @@ struct WindowSpec {
     // The button Enter presses with the focus on focusedRow: a focused push
     // button itself, as in a dialog; elsewhere the default button, if any.
     std::optional<std::size_t> enterButton(std::optional<std::size_t> focusedRow) const;
+    // The rows that take the focus, in the order of the Tab key: by tab index,
+    // rows of equal index in table order.
+    std::vector<std::size_t> tabOrder() const;
     // Option buttons in one container form one group: selecting one clears the
     // others. Equal numbers for one group, -1 for every other kind.
     int optionGroup(std::size_t row) const;

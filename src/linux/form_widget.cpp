@@ -15,7 +15,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <map>
 
 #include "shell.hpp"
 #include "widgets.hpp"
@@ -235,24 +234,19 @@ QWidget* FormWidget::createControl(std::size_t row, const ControlSpec& c, const 
 }
 
 void FormWidget::orderTabs() {
-    std::multimap<int, QWidget*> stops;
-    const auto rows = spec().controls;
-    for (std::size_t row = 0; row < rows.size(); ++row)
-        if (controls_[row] && rows[row].takesFocus()) stops.emplace(rows[row].tabIndex, controls_[row]);
     QWidget* previous = nullptr;
-    for (const auto& [tab, w] : stops) {
+    for (std::size_t row : spec().tabOrder()) {
+        QWidget* w = controls_[row];
+        if (!w) continue;
         if (previous) QWidget::setTabOrder(previous, w);
         previous = w;
     }
 }
 
 QWidget* FormWidget::firstTabStop() const {
-    std::multimap<int, QWidget*> stops;
-    const auto rows = spec().controls;
-    for (std::size_t row = 0; row < rows.size(); ++row)
-        if (QWidget* w = controls_[row]; w && (w->focusPolicy() & Qt::TabFocus) && w->isEnabledTo(this))
-            stops.emplace(rows[row].tabIndex, w);
-    return stops.empty() ? nullptr : stops.begin()->second;
+    const Form* form = liveForm();
+    const auto row = form ? form->firstTabStop() : std::nullopt;
+    return row ? controls_[*row] : nullptr;
 }
 
 // --- showing ---
@@ -329,9 +323,8 @@ void FormWidget::syncControl(std::size_t row, const Control& c) {
             auto* b = static_cast<QRadioButton*>(w);
             setTextIfChanged(b, text);
             if (b->isChecked() != c.selected()) b->setChecked(c.selected());
-            // Of a group, only the selected button is a stop of the Tab key.
             const Qt::FocusPolicy policy =
-                c.spec().takesFocus() ? (c.selected() ? Qt::StrongFocus : Qt::ClickFocus) : Qt::NoFocus;
+                c.spec().takesFocus() ? (c.isTabStop() ? Qt::StrongFocus : Qt::ClickFocus) : Qt::NoFocus;
             if (b->focusPolicy() != policy) b->setFocusPolicy(policy);
             break;
         }
@@ -399,11 +392,7 @@ void FormWidget::mouseMoveEvent(QMouseEvent* event) {
 
 bool FormWidget::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseMove) {
-        if (const auto row = rowOf(watched)) {
-            // A disabled control lets the mouse through to the window's surface.
-            const bool enabled = controls_[*row]->isEnabled();
-            forward([&](App& a) { a.mouseMove(id_, enabled ? row : std::nullopt); });
-        }
+        if (const auto row = rowOf(watched)) forward([&](App& a) { a.mouseMove(id_, row); });
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -12,24 +12,6 @@
 namespace tarvix::qt {
 namespace {
 
-struct Substitutes {
-    std::string_view face;
-    QStringList candidates;
-};
-
-// Free faces close in width to the ones the windows were drawn with.
-const Substitutes& substitutesOf(std::string_view face) {
-    static const Substitutes kTable[] = {
-        {"MS Sans Serif", {"Microsoft Sans Serif", "DejaVu Sans", "Liberation Sans"}},
-        {"Verdana", {"DejaVu Sans", "Bitstream Vera Sans", "Liberation Sans"}},
-        {"Arial", {"Liberation Sans", "Arimo", "DejaVu Sans"}},
-    };
-    static const Substitutes kNone{{}, {"DejaVu Sans", "Liberation Sans"}};
-    for (const Substitutes& s : kTable)
-        if (s.face == face) return s;
-    return kNone;
-}
-
 // The system colours the layout names, by their Windows index, as palette
 // roles of the desktop's own colour scheme.
 struct SystemColor {
@@ -58,7 +40,7 @@ QString qs(std::string_view utf8) {
 QFont qtFont(const Font& font) {
     QFont f;
     QStringList families{qs(font.face)};
-    families += substitutesOf(font.face).candidates;
+    for (std::string_view face : fontSubstitutes(font.face)) families += qs(face);
     f.setFamilies(families);
     f.setStyleHint(QFont::SansSerif);
     f.setPointSizeF(font.centiPoints / 100.0);

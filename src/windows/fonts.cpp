@@ -7,18 +7,6 @@
 namespace tarvix::win {
 namespace {
 
-struct Substitutes {
-    std::string_view face;
-    const wchar_t* candidates[5];
-};
-
-// Close in shape and width; Wine and many Linux desktops lack the originals.
-const Substitutes kSubstitutes[] = {
-    {"MS Sans Serif", {L"Microsoft Sans Serif", L"Tahoma", L"Arial", L"Liberation Sans", L"DejaVu Sans"}},
-    {"Verdana", {L"DejaVu Sans", L"Bitstream Vera Sans", L"Tahoma", L"Arial", L"Liberation Sans"}},
-    {"Arial", {L"Liberation Sans", L"Arimo", L"Helvetica", L"Tahoma", L"DejaVu Sans"}},
-};
-
 int CALLBACK onFamily(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
     *reinterpret_cast<bool*>(found) = true;
     return 0;
@@ -41,13 +29,10 @@ std::wstring installedFace(std::string_view face) {
     if (auto it = known.find(face); it != known.end()) return it->second;
     std::wstring chosen = widen(face);
     if (!installed(chosen.c_str())) {
-        for (const auto& s : kSubstitutes) {
-            if (s.face != face) continue;
-            for (const wchar_t* candidate : s.candidates) {
-                if (installed(candidate)) {
-                    chosen = candidate;
-                    break;
-                }
+        for (std::string_view candidate : fontSubstitutes(face)) {
+            if (std::wstring w = widen(candidate); installed(w.c_str())) {
+                chosen = std::move(w);
+                break;
             }
         }
     }

@@ -68,9 +68,8 @@ void FormWindow::syncControl(std::size_t row, const Control& c) {
             const WPARAM check = c.selected() ? BST_CHECKED : BST_UNCHECKED;
             if (static_cast<WPARAM>(SendMessageW(h, BM_GETCHECK, 0, 0)) != check)
                 SendMessageW(h, BM_SETCHECK, check, 0);
-            // Of a group, only the selected button is a stop of the Tab key.
             const LONG_PTR style = GetWindowLongPtrW(h, GWL_STYLE);
-            const bool stop = c.selected() && c.spec().takesFocus();
+            const bool stop = c.isTabStop();
             if (((style & WS_TABSTOP) != 0) != stop)
                 SetWindowLongPtrW(
                     h, GWL_STYLE, stop ? (style | WS_TABSTOP) : (style & ~static_cast<LONG_PTR>(WS_TABSTOP)));
@@ -108,11 +107,9 @@ void FormWindow::syncTimer(std::size_t row, const Control& c) {
 }
 
 HWND FormWindow::firstTabStop() const {
-    for (const Widget& w : widgets_)
-        if (w.hwnd && (GetWindowLongPtrW(w.hwnd, GWL_STYLE) & WS_TABSTOP) && IsWindowEnabled(w.hwnd) &&
-            IsWindowVisible(w.hwnd))
-            return w.hwnd;
-    return nullptr;
+    const Form* form = liveForm();
+    const auto row = form ? form->firstTabStop() : std::nullopt;
+    return row ? widgets_[*row].hwnd : nullptr;
 }
 
 // The button Enter would press is drawn as the default one.

@@ -15,13 +15,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     Shell shell(instance, app);
     platform.setWindows(&shell);
 
-    int exitCode = kFailedExitCode;
+    int exitCode = tarvix::kFailedExitCode;
     try {
         shell.start();
         exitCode = shell.run();
     } catch (...) {
         // Only the start can throw: the loop's events end at the shell's boundary.
-        tellUser(failureText(std::current_exception()));
+        tellUser(failureOf(std::current_exception()));
     }
     platform.setWindows(nullptr);
     return exitCode;

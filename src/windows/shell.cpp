@@ -3,22 +3,27 @@
 #include <utility>
 
 #include "tarvix_version.h"
+#include "text.hpp"
 #include "ui_thread.hpp"
 
 namespace tarvix::win {
 
-const wchar_t* failureText(const std::exception_ptr& why) noexcept {
+Failure failureOf(const std::exception_ptr& why) noexcept {
     try {
         if (why) std::rethrow_exception(why);
     } catch (const WindowNotCreated&) {
-        return L"Ein Fenster von Tarvix konnte nicht geöffnet werden. Das Programm wird beendet.";
+        return Failure::WindowNotCreated;
     } catch (...) {
     }
-    return L"In Tarvix ist ein unerwarteter Fehler aufgetreten. Das Programm wird beendet.";
+    return Failure::Unexpected;
 }
 
-void tellUser(const wchar_t* text) noexcept {
-    MessageBoxW(nullptr, text, L"" TARVIX_TITLE, MB_OK | MB_ICONERROR);
+void tellUser(Failure failure) noexcept {
+    try {
+        MessageBoxW(nullptr, widen(failureText(failure)).c_str(), L"" TARVIX_TITLE, MB_OK | MB_ICONERROR);
+    } catch (...) {
+        // Not even the text could be made: the exit code alone tells.
+    }
 }
 
 Shell::Shell(HINSTANCE instance, App& app) : instance_(instance), app_(app) {}
@@ -81,7 +86,7 @@ void Shell::fail(const std::exception_ptr& why) noexcept {
     // sight at once and are destroyed with the shell, not under a procedure of
     // theirs that may still be running.
     windows_.forEach([](FormWindow& w) { w.hide(); });
-    tellUser(failureText(why));
+    tellUser(failureOf(why));
     // After the box: WM_QUIT would end its own loop at once.
     if (!quitPosted_) {
         quitPosted_ = true;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app.hpp"
+#include "failure.hpp"
 #include "form_window.hpp"
 #include "window_set.hpp"
 #include "windows_platform.hpp"
@@ -29,12 +30,10 @@ private:
     WindowId id_;
 };
 
-// The exit code of a program that could not go on.
-constexpr int kFailedExitCode = 1;
-// Why the program has to end, as the user is told it.
-const wchar_t* failureText(const std::exception_ptr& why) noexcept;
-// A box with the text, captioned with the program's name.
-void tellUser(const wchar_t* text) noexcept;
+// Which of the program's failures this is.
+Failure failureOf(const std::exception_ptr& why) noexcept;
+// A box with the failure's text, captioned with the program's name.
+void tellUser(Failure failure) noexcept;
 
 class Shell : public WindowDirectory, private WindowSet<FormWindow>::Toolkit {
 public:

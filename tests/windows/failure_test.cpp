@@ -77,7 +77,7 @@ TEST_P(AnExceptionInAHandler, EndsTheProgramWithABoxAndANonZeroCode) {
         code = runLoop(program, 10000);
         seen = boxes.seen();
     }
-    EXPECT_EQ(code, win::kFailedExitCode);
+    EXPECT_EQ(code, kFailedExitCode);
     EXPECT_EQ(boxesWith(seen, kUnexpected), 1) << seen.size() << " boxes";
     EXPECT_TRUE(program.shell().failed());
     EXPECT_EQ(visibleWindows(), 0);
@@ -163,7 +163,7 @@ TEST_F(AWindowThatCannotBeMade, AtTheStartIsReportedToTheCallerWhoTellsTheUser) 
         ADD_FAILURE() << "the start went on without its splash";
     } catch (const win::WindowNotCreated& e) {
         EXPECT_EQ(e.id(), WindowId::Start);
-        EXPECT_EQ(win::failureText(std::current_exception()), kNoWindow);
+        EXPECT_EQ(win::failureOf(std::current_exception()), Failure::WindowNotCreated);
     }
     EXPECT_EQ(visibleWindows(), 0);
 }
@@ -181,7 +181,7 @@ TEST_F(AWindowThatCannotBeMade, LaterEndsTheProgramWithABoxAndANonZeroCode) {
         code = runLoop(program, 10000);
         seen = boxes.seen();
     }
-    EXPECT_EQ(code, win::kFailedExitCode);
+    EXPECT_EQ(code, kFailedExitCode);
     EXPECT_EQ(boxesWith(seen, kNoWindow), 1) << seen.size() << " boxes";
     EXPECT_EQ(visibleWindows(), 0);
     EXPECT_FALSE(program.window(WindowId::Main));
