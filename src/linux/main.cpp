@@ -1,17 +1,17 @@
 // tarvix: init, create, loop.
-#include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
 #include "app.hpp"
+#include "application.hpp"
 #include "linux_platform.hpp"
 #include "shell.hpp"
 #include "tarvix_version.h"
 
 int main(int argc, char** argv) {
-    QApplication qtApp(argc, argv);
+    tarvix::qt::Application qtApp(argc, argv);
     QGuiApplication::setApplicationName(TARVIX_TITLE);
     QGuiApplication::setApplicationDisplayName(TARVIX_TITLE);
     QGuiApplication::setDesktopFileName(TARVIX_APP_ID);
@@ -29,8 +29,10 @@ int main(int argc, char** argv) {
     tarvix::App app(platform);
     tarvix::qt::Shell shell(app);
     platform.setDialogHost(&shell);
+    qtApp.onFailure = [&shell] { shell.fail(); };
     shell.start();
     const int result = shell.run();
+    qtApp.onFailure = nullptr;
     platform.setDialogHost(nullptr);
     return result;
 }

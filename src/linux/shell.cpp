@@ -5,6 +5,8 @@
 
 #include <utility>
 
+#include "failure.hpp"
+#include "tarvix_version.h"
 #include "widgets.hpp"
 
 namespace tarvix::qt {
@@ -23,6 +25,7 @@ void Shell::start() {
 }
 
 int Shell::run() {
+    if (failed_) return kFailedExitCode;
     if (app_.ended()) return 0;
     looping_ = true;
     const int result = QCoreApplication::exec();
@@ -30,7 +33,24 @@ int Shell::run() {
     return result;
 }
 
+void Shell::fail() noexcept {
+    if (std::exchange(failed_, true)) return;
+    try {
+        // What the windows show can no longer be trusted; they go at once, and
+        // are deleted with the shell, not under a handler that may still run.
+        windows_.forEach([](FormWidget& w) { w.retire(); });
+        QMessageBox box(
+            QMessageBox::Critical, QStringLiteral(TARVIX_TITLE), qs(failureText(Failure::Unexpected)), QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    } catch (...) {
+        // Not even the box could be shown: the exit code alone tells.
+    }
+    if (looping_) QCoreApplication::exit(kFailedExitCode);
+}
+
 void Shell::sync() {
+    if (failed_) return;
     windows_.bringInLine(app_, *this);
     if (app_.ended() && looping_) QCoreApplication::exit(0);
 }

@@ -32,13 +32,24 @@ public:
     // The event loop; returns when the program has ended.
     int run();
 
-    // Runs one core event, then brings every window in line with the core.
+    // Runs one core event, then brings every window in line with the core. No
+    // exception gets past: one that reaches here ends the program (fail).
     template <class Event>
-    void forward(Event&& event) {
-        event(app_);
-        sync();
+    void forward(Event&& event) noexcept {
+        if (failed_) return;
+        try {
+            event(app_);
+            sync();
+        } catch (...) {
+            fail();
+        }
     }
     void sync();
+    // The program cannot go on: its windows leave the screen, the user is
+    // told in a box, and the event loop ends with kFailedExitCode. Once only;
+    // no event reaches the core afterwards.
+    void fail() noexcept;
+    bool failed() const { return failed_; }
 
     // The message box of the program: every window is brought in line first,
     // real timers included, which go on ticking while the box is open; the
@@ -60,6 +71,7 @@ private:
     WindowSet<FormWidget> windows_;
     std::vector<QPointer<FormWidget>> dying_;
     bool looping_ = false;
+    bool failed_ = false;
 };
 
 }  // namespace tarvix::qt

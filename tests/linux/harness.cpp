@@ -8,15 +8,19 @@
 #include <QTest>
 #include <QTimerEvent>
 
+#include "application.hpp"
 #include "form_widget.hpp"
 
 namespace tarvix::test {
 
 Program::Program() : app_(std::make_unique<App>(platform)), shell_(std::make_unique<qt::Shell>(*app_)) {
     platform.setDialogHost(shell_.get());
+    if (auto* a = dynamic_cast<qt::Application*>(QCoreApplication::instance()))
+        a->onFailure = [this] { shell_->fail(); };
 }
 
 Program::~Program() {
+    if (auto* a = dynamic_cast<qt::Application*>(QCoreApplication::instance())) a->onFailure = nullptr;
     shell_.reset();
     platform.setDialogHost(nullptr);
     // Windows handed to Qt for deletion go now, before the next test.

@@ -1,16 +1,16 @@
 // Runs the Qt Test suites of the Linux program on the offscreen platform:
 //   linux_tests [SUITE] [Qt Test options]
 // With a suite name only that suite runs; ctest starts each one by itself.
-#include <QApplication>
 #include <QTest>
 
 #include <cstring>
 
+#include "application.hpp"
 #include "suites.hpp"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    tarvix::qt::Application app(argc, argv);
     const char* only = argc > 1 && argv[1][0] != '-' ? argv[1] : nullptr;
     std::vector<char*> args{argv[0]};
     for (int i = only ? 2 : 1; i < argc; ++i) args.push_back(argv[i]);

@@ -1,10 +1,16 @@
 #include "test_platform.hpp"
 
 #include <cstdio>
+#include <stdexcept>
 
 namespace tarvix::test {
 
+void TestPlatform::throwIfAsked(std::string_view operation) const {
+    if (throwIn == operation) throw std::runtime_error(std::string(operation) + " failed");
+}
+
 LocalDateTime TestPlatform::localNow() {
+    throwIfAsked("localNow");
     return now ? *now : LinuxPlatform::localNow();
 }
 
@@ -61,6 +67,7 @@ void TestPlatform::shellExecute(
 }
 
 void TestPlatform::keepAwake(bool on) {
+    throwIfAsked("keepAwake");
     awake = on;
 }
 

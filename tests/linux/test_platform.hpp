@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "linux_platform.hpp"
@@ -57,6 +58,9 @@ public:
                       int showCommand) override;
     void keepAwake(bool on) override;
 
+    // The operation of this name throws, as a failing system call would.
+    std::string throwIn;
+
     // Fake clocks; unset, the real ones run.
     std::optional<LocalDateTime> now;
     std::optional<std::int64_t> ms;
@@ -68,6 +72,9 @@ public:
     std::vector<Suspend> suspends;
     std::vector<ShellOpen> opens;
     bool awake = false;
+
+private:
+    void throwIfAsked(std::string_view operation) const;
 };
 
 }  // namespace tarvix::test
