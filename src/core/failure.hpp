@@ -3,6 +3,7 @@
 // event boundary, hide their windows, show the one text and end.
 #pragma once
 
+#include <exception>
 #include <string_view>
 
 namespace tarvix {
@@ -17,5 +18,18 @@ constexpr std::string_view failureText(Failure f) {
 
 // The exit code of a program ended by a failure.
 inline constexpr int kFailedExitCode = 1;
+
+// Runs one event of a shell at its boundary: nothing once the shell has
+// failed, and an exception that leaves run goes to fail, never on into the
+// toolkit's event loop. fail must not throw.
+template <class Run, class Fail>
+void atBoundary(bool failed, Run&& run, Fail&& fail) noexcept {
+    if (failed) return;
+    try {
+        run();
+    } catch (...) {
+        fail(std::current_exception());
+    }
+}
 
 }  // namespace tarvix

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app.hpp"
+#include "failure.hpp"
 #include "form_widget.hpp"
 #include "linux_platform.hpp"
 #include "window_set.hpp"
@@ -32,17 +33,15 @@ public:
     // The event loop; returns when the program has ended.
     int run();
 
-    // Runs one core event, then brings every window in line with the core. No
-    // exception gets past: one that reaches here ends the program (fail).
+    // One core event and the update of every window after it, at the
+    // shell's boundary (atBoundary): an exception ends the program.
     template <class Event>
     void forward(Event&& event) noexcept {
-        if (failed_) return;
-        try {
+        const auto run = [&] {
             event(app_);
             sync();
-        } catch (...) {
-            fail();
-        }
+        };
+        atBoundary(failed_, run, [this](const std::exception_ptr&) noexcept { fail(); });
     }
     void sync();
     // The program cannot go on: its windows leave the screen, the user is

@@ -55,13 +55,13 @@ public:
     // exception gets past: one that reaches here ends the program (fail).
     template <class Event>
     void forward(Event&& event) noexcept {
-        if (failed_) return;
-        try {
-            event(app_);
-            sync();
-        } catch (...) {
-            fail(std::current_exception());
-        }
+        atBoundary(
+            failed_,
+            [&] {
+                event(app_);
+                sync();
+            },
+            [this](const std::exception_ptr& why) noexcept { fail(why); });
     }
     // Throws WindowNotCreated when a window the core has loaded cannot be made.
     void sync();
