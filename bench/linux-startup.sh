@@ -67,18 +67,22 @@ bench_no_action
 python3 - "$out" "$times" "$runs" <<'PY'
 import statistics, sys
 out, times, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
-first, titled = {}, {}
+first, titled, after = {}, {}, {}
 for line in open(times):
     f = line.split()
     first.setdefault(f[0], []).append(int(f[1]) / 1000)
     if len(f) > 2:
         titled.setdefault(f[0], []).append(int(f[2]) / 1000)
+        after.setdefault(f[0], []).append((int(f[2]) - int(f[1])) / 1000)
 def fig(v):
     return f"{statistics.median(v):.0f} ms ({min(v):.0f}–{max(v):.0f})"
 base = statistics.median(first["qshutdown"]) if "qshutdown" in first else None
 def ratio(v):
     return f"{statistics.median(v) / base:.2f}" if base else "—"
 rows = [("tarvix: splash mapped", first["tarvix"]), ("tarvix: main window mapped", titled["tarvix"])]
+# The splash's timer runs 800 ms; the main window is due 20 ms after it at most.
+gap = after["tarvix"]
+gap_row = f"| tarvix: splash mapped → main window mapped, every run (goal ≤ 820 ms) | {fig(gap)} | {'goal met' if max(gap) <= 820 else 'goal not met'} |"
 names = {"qshutdown": "qshutdown 1.7.4 (Qt 5): first window mapped", "kshutdown": "KShutdown 5.2 (Qt 5, KDE Frameworks): first window mapped"}
 for key, label in names.items():
     if key in first:
@@ -97,7 +101,7 @@ lines = [
     "",
     "| What | Exec → mapped | Ratio to qshutdown |",
     "|---|---|---|",
-] + [f"| {label} | {fig(v)} | {ratio(v)} |" for label, v in rows] + [
+] + [f"| {label} | {fig(v)} | {ratio(v)} |" for label, v in rows] + [gap_row] + [
     "",
     "tarvix's main window follows its splash after the splash's 800 ms by design: its figure is that wait",
     "plus the time to build the main window, not a slower start.",

@@ -34,23 +34,40 @@ void Control::setText(std::string text) {
     }
     if (text == text_) return;
     text_ = std::move(text);
+    ++changes_;
     if (spec_->kind == Kind::TextBox && onChange_) onChange_();
 }
 
 void Control::edited(std::string text) {
     if (text == text_) return;
     text_ = std::move(text);
+    ++changes_;
     if (onChange_) onChange_();
 }
 
 void Control::setEnabled(bool on) {
     if (spec_->kind == Kind::Timer && on && !enabled_) ++armCount_;
+    if (on != enabled_) ++changes_;
     enabled_ = on;
 }
 
 void Control::setForeColor(Color c) {
+    if (hasForeColor_ && c == foreColor_) return;
     foreColor_ = c;
     hasForeColor_ = true;
+    ++changes_;
+}
+
+void Control::setUnderline(bool on) {
+    if (on == underline_) return;
+    underline_ = on;
+    ++changes_;
+}
+
+void Control::setSelected(bool on) {
+    if (on == selected_) return;
+    selected_ = on;
+    ++changes_;
 }
 
 void Control::setValue(int v) {
@@ -59,6 +76,7 @@ void Control::setValue(int v) {
     if (v < lo || v > hi) throw std::out_of_range("spinner value out of range");
     if (v == value_) return;
     value_ = v;
+    ++changes_;
     if (onChange_) onChange_();
 }
 
@@ -80,6 +98,7 @@ void Control::spin(SpinAction action, int position) {
 
 void Control::setListIndex(int i) {
     if (i < -1 || i >= static_cast<int>(spec_->items.size())) return;
+    if (i != listIndex_) ++changes_;
     listIndex_ = i;
     text_ = i < 0 ? std::string() : std::string(spec_->items[static_cast<std::size_t>(i)]);
 }
@@ -88,6 +107,7 @@ void Control::setInterval(int ms) {
     // Setting the interval of a running timer starts it afresh.
     if (enabled_) ++armCount_;
     interval_ = ms;
+    ++changes_;
 }
 
 void Control::press() {

@@ -43,7 +43,7 @@ public:
     void setForeColor(Color c);
 
     bool underline() const { return underline_; }
-    void setUnderline(bool on) { underline_ = on; }
+    void setUnderline(bool on);
 
     // Spinner value. A write outside min..max throws std::out_of_range, as the
     // toolkit's scroll bar does; an equal value runs nothing.
@@ -58,7 +58,7 @@ public:
     void spin(SpinAction action, int position = 0);
 
     bool selected() const { return selected_; }
-    void setSelected(bool on) { selected_ = on; }
+    void setSelected(bool on);
     // A stop of the Tab key now: a control that takes the focus, and of an
     // option group only the selected button (the arrows move within it).
     bool isTabStop() const { return spec_->takesFocus() && (kind() != Kind::OptionButton || selected_); }
@@ -71,6 +71,10 @@ public:
     // Counts the moments the timer was started afresh; a shell restarts its
     // real timer whenever this moves.
     unsigned armCount() const { return armCount_; }
+
+    // Moves on with every change of the control's state, so that a shell
+    // brings only the widgets in line whose control changed.
+    unsigned changes() const { return changes_; }
 
     // Pressing the button (Value = True), by code or by the user: runs Click.
     void press();
@@ -102,6 +106,7 @@ private:
     int listIndex_ = -1;
     int interval_;
     unsigned armCount_ = 0;
+    unsigned changes_ = 0;
 };
 
 // What a shell's real timer must do to follow a timer control: run while the

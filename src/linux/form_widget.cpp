@@ -12,9 +12,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 #include "shell.hpp"
 #include "widgets.hpp"
@@ -50,7 +50,9 @@ void setTextIfChanged(Widget* w, const QString& text) {
 }  // namespace
 
 FormWidget::FormWidget(Shell& shell, WindowId id, unsigned generation)
-    : QWidget(nullptr), shell_(shell), id_(id), generation_(generation) {
+    : QWidget(nullptr), shell_(shell), id_(id), generation_(generation), clock_(this, [this](std::size_t row) {
+          if (liveForm()) shell_.forward([&](App& a) { a.timer(id_, row); });
+      }) {
     setObjectName(qs(spec().name));
 }
 
@@ -68,7 +70,9 @@ const Form* FormWidget::liveForm() const {
 
 template <class Event>
 void FormWidget::forward(Event&& event) {
-    if (liveForm()) shell_.forward(std::forward<Event>(event));
+    if (!liveForm()) return;
+    syncAll_ = true;
+    shell_.forward(std::forward<Event>(event));
 }
 
 std::optional<std::size_t> FormWidget::rowOf(const QObject* widget) const {
@@ -92,7 +96,7 @@ void FormWidget::build(const Form& form) {
 
     const auto rows = ws.controls;
     controls_.assign(rows.size(), nullptr);
-    timers_.assign(rows.size(), RealTimer{});
+    seen_.assign(rows.size(), 0);
     for (std::size_t row = 0; row < rows.size(); ++row) {
         QWidget* w = createControl(row, rows[row], form);
         if (!w) continue;
@@ -221,14 +225,8 @@ QWidget* FormWidget::createControl(std::size_t row, const ControlSpec& c, const 
         }
         case Kind::Line:
             return new LineWidget(this, ws.clientLine(row), qtColor(c.foreColor.value_or(0), palette()));
-        case Kind::Timer: {
-            auto* t = new QTimer(this);
-            t->setTimerType(Qt::PreciseTimer);
-            t->setObjectName(qs(c.name));
-            connect(t, &QTimer::timeout, this, [this, row] { forward([&](App& a) { a.timer(id_, row); }); });
-            timers_[row].timer = t;
+        case Kind::Timer:
             return nullptr;
-        }
     }
     return nullptr;
 }
@@ -276,8 +274,7 @@ void FormWidget::bringToFront() {
 
 void FormWidget::retire() {
     retired_ = true;
-    for (RealTimer& t : timers_)
-        if (t.timer) t.timer->stop();
+    clock_.stop();
     hide();
 }
 
@@ -285,20 +282,29 @@ void FormWidget::retire() {
 
 void FormWidget::sync(const Form& form) {
     if (retired_) return;
-    const QString caption = qs(form.caption());
-    if (windowTitle() != caption) setWindowTitle(caption);
+    if (form.caption() != caption_) {
+        caption_ = form.caption();
+        setWindowTitle(qs(caption_));
+    }
+    // After a tick only the controls whose state changed; after the user's
+    // event every one.
+    const bool all = std::exchange(syncAll_, false);
+    std::vector<std::size_t> rows;
+    for (std::size_t row = 0; row < controls_.size(); ++row) {
+        const unsigned changes = form.control(row).changes();
+        if (!all && changes == seen_[row]) continue;
+        seen_[row] = changes;
+        rows.push_back(row);
+    }
     // Enabling comes first, so that the focus of a control disabled now moves
     // on to one that is usable afterwards.
-    for (std::size_t row = 0; row < controls_.size(); ++row)
+    for (std::size_t row : rows)
         if (QWidget* w = controls_[row]; w && form.control(row).enabled() && !w->isEnabled()) w->setEnabled(true);
-    for (std::size_t row = 0; row < controls_.size(); ++row) syncControl(row, form.control(row));
+    for (std::size_t row : rows) syncControl(row, form.control(row));
+    clock_.follow(form);
 }
 
 void FormWidget::syncControl(std::size_t row, const Control& c) {
-    if (c.kind() == Kind::Timer) {
-        syncTimer(row, c);
-        return;
-    }
     QWidget* w = controls_[row];
     if (!w) return;
     if (c.kind() != Kind::Line && w->isEnabled() != c.enabled()) w->setEnabled(c.enabled());
@@ -339,21 +345,6 @@ void FormWidget::syncControl(std::size_t row, const Control& c) {
         case Kind::PictureBox:
         case Kind::Line:
         case Kind::Timer:
-            break;
-    }
-}
-
-void FormWidget::syncTimer(std::size_t row, const Control& c) {
-    RealTimer& t = timers_[row];
-    if (!t.timer) return;
-    switch (t.follower.follow(c)) {
-        case TimerFollower::Step::Start:
-            t.timer->start(c.interval());
-            break;
-        case TimerFollower::Step::Stop:
-            t.timer->stop();
-            break;
-        case TimerFollower::Step::Keep:
             break;
     }
 }

@@ -9,13 +9,14 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "form.hpp"
 #include "layout.hpp"
+#include "window_clock.hpp"
 
 class QButtonGroup;
-class QTimer;
 
 namespace tarvix::qt {
 
@@ -42,7 +43,9 @@ public:
     const WindowSpec& spec() const;
     // The widget of a row of the layout table, or nullptr (timers).
     QWidget* control(std::size_t row) const { return row < controls_.size() ? controls_[row] : nullptr; }
-    QTimer* timer(std::size_t row) const { return row < timers_.size() ? timers_[row].timer : nullptr; }
+    bool timerRunning(std::size_t row) const { return clock_.running(row); }
+    // Delivers a running timer's tick now, as its moment would; false when it does not run.
+    bool tickTimer(std::size_t row) { return clock_.tickNow(row); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -52,13 +55,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct RealTimer {
-        QTimer* timer = nullptr;
-        TimerFollower follower;
-    };
-
     // The core's window, while it is still the one this window was made for.
     const Form* liveForm() const;
+    // An event of the user's: the toolkit may have changed a widget on its
+    // own, so every widget is brought in line afterwards.
     template <class Event>
     void forward(Event&& event);
     std::optional<std::size_t> rowOf(const QObject* widget) const;
@@ -67,7 +67,6 @@ private:
     void setWindowKind();
     void orderTabs();
     void syncControl(std::size_t row, const Control& c);
-    void syncTimer(std::size_t row, const Control& c);
     QWidget* firstTabStop() const;
 
     Shell& shell_;
@@ -76,7 +75,11 @@ private:
     bool retired_ = false;
     QPixmap picture_;
     std::vector<QWidget*> controls_;
-    std::vector<RealTimer> timers_;
+    // Each control's changes() when its widget was last brought in line.
+    std::vector<unsigned> seen_;
+    bool syncAll_ = true;
+    std::string caption_;
+    WindowClock clock_;
     std::vector<QButtonGroup*> groups_;
 };
 

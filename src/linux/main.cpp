@@ -11,6 +11,10 @@
 #include "tarvix_version.h"
 
 int main(int argc, char** argv) {
+    // Over shared memory Qt's xcb backing store waits for the X server before
+    // each paint of a region it showed before: a round trip, and two wake-ups,
+    // per blink. The status line's few kilobytes go over the socket instead.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
     tarvix::qt::Application qtApp(argc, argv);
     QGuiApplication::setApplicationName(TARVIX_TITLE);
     QGuiApplication::setApplicationDisplayName(TARVIX_TITLE);

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarvix::qt {
@@ -67,24 +68,60 @@ LabelWidget::LabelWidget(QWidget* parent) : QWidget(parent) {
 
 void LabelWidget::showState(const QString& text, std::optional<QColor> color, bool underline) {
     if (text == text_ && color == color_ && underline == underline_) return;
+    if (text != text_ || underline != underline_) laidOut_ = false;
     text_ = text;
     color_ = color;
     underline_ = underline;
     update();
 }
 
+void LabelWidget::layOut() {
+    QFont f = font();
+    f.setUnderline(underline_);
+    QString text = text_;
+    text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QChar::LineSeparator);
+    layout_.clearLayout();
+    layout_.setText(text);
+    layout_.setFont(QFont(f, this));
+    layout_.setCacheEnabled(true);
+    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WordWrap);
+    option.setTextDirection(layoutDirection());
+    layout_.setTextOption(option);
+    // As drawText does: whole pixels apart, leading between lines, and no
+    // line below the rectangle's bottom.
+    const qreal leading = QFontMetricsF(layout_.font()).leading();
+    qreal height = -leading;
+    layout_.beginLayout();
+    for (;;) {
+        QTextLine line = layout_.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(std::max<qreal>(0, width()));
+        height = std::ceil(height + leading);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        if (height >= this->height()) break;
+    }
+    layout_.endLayout();
+    laidOut_ = true;
+}
+
 void LabelWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), palette().color(QPalette::Window));
-    QFont f = font();
-    f.setUnderline(underline_);
-    p.setFont(f);
+    if (!laidOut_) layOut();
     // Disabled text as the desktop's own labels draw it.
     if (!isEnabled())
         p.setPen(palette().color(QPalette::Disabled, QPalette::WindowText));
     else
         p.setPen(color_.value_or(palette().color(QPalette::WindowText)));
-    p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text_);
+    p.setClipRect(rect());
+    layout_.draw(&p, QPointF(0, 0));
+}
+
+void LabelWidget::resizeEvent(QResizeEvent* event) {
+    laidOut_ = false;
+    QWidget::resizeEvent(event);
 }
 
 void LabelWidget::mousePressEvent(QMouseEvent* event) {
@@ -98,6 +135,7 @@ void LabelWidget::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void LabelWidget::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) laidOut_ = false;
     if (event->type() == QEvent::EnabledChange || event->type() == QEvent::FontChange) update();
     QWidget::changeEvent(event);
 }

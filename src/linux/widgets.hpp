@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QScrollBar>
 #include <QString>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <cstdint>
@@ -39,7 +40,9 @@ QFont qtFont(const Font& font);
 QColor qtColor(Color color, const QPalette& palette);
 
 // An opaque, left-aligned text that wraps at blanks, drawn in the colour and
-// underline the core gives it, or in the palette's disabled text colour.
+// underline the core gives it, or in the palette's disabled text colour. The
+// text is laid out once and drawn from there, so that a blink, which changes
+// only the colour, does not lay it out and shape it again.
 class LabelWidget : public QWidget {
     Q_OBJECT
 public:
@@ -58,12 +61,19 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The lines as QPainter::drawText lays out a word-wrapped text from the
+    // top left of a rectangle.
+    void layOut();
+
     QString text_;
     std::optional<QColor> color_;
     bool underline_ = false;
     bool pressed_ = false;
+    QTextLayout layout_;
+    bool laidOut_ = false;
 };
 
 // A frame around a group of controls, with its caption on the top edge over

@@ -45,12 +45,10 @@ void Program::skipSplash() {
 bool Program::tick(WindowId id, std::string_view timer) {
     qt::FormWidget* w = window(id);
     if (!w) return false;
-    QTimer* t = w->timer(windowSpec(id).rowOf(timer));
-    if (!t || !t->isActive()) return false;
-    if (platform.ms) *platform.ms += t->interval();
-    QTimerEvent event(t->timerId());
-    QCoreApplication::sendEvent(t, &event);
-    return true;
+    const std::size_t row = windowSpec(id).rowOf(timer);
+    if (!w->timerRunning(row)) return false;
+    if (platform.ms) *platform.ms += app_->form(id)->control(row).interval();
+    return w->tickTimer(row);
 }
 
 QWidget* Program::control(WindowId id, std::string_view name, int index) const {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -149,6 +150,56 @@ private slots:
         const QStringList faces{"MS Sans Serif", "Microsoft Sans Serif", "DejaVu Sans", "Liberation Sans", "Verdana"};
         for (const char* n : {"Label1", "Label5", "txtStd"})
             QVERIFY2(faces.contains(QFontInfo(control(n)->font()).family()), n);
+    }
+
+    // A label lays its text out once and keeps it; what it draws is what
+    // QPainter::drawText draws for the text, colour and underline of the moment.
+    void labelsDrawTheirTextAsDrawTextDoes_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QColor>("color");
+        QTest::addColumn<bool>("underline");
+        QTest::addColumn<bool>("enabled");
+        const QColor red(255, 0, 0), brown(128, 64, 0);
+        QTest::newRow("status, red") << "Label5"
+                                     << "Countdown: 00:09:59" << red << false << true;
+        QTest::newRow("status, brown") << "Label5"
+                                       << "Countdown: 00:09:59" << brown << false << true;
+        QTest::newRow("status, clock time") << "Label5"
+                                            << "Aktion am: 18.12.2026 07:30:00" << red << false << true;
+        QTest::newRow("status, wrapped") << "Label5"
+                                         << "Aktion wird gestartet und läuft noch lange weiter" << brown << false
+                                         << true;
+        QTest::newRow("title, underlined") << "Label1"
+                                           << "Tarvix" << QColor(0, 0, 128) << true << true;
+        QTest::newRow("disabled, two lines") << "lbl7"
+                                             << "Um\nzwei Zeilen" << red << false << false;
+        QTest::newRow("empty") << "Label5"
+                               << "" << red << false << true;
+    }
+    void labelsDrawTheirTextAsDrawTextDoes() {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QColor, color);
+        QFETCH(bool, underline);
+        QFETCH(bool, enabled);
+        auto* label = static_cast<qt::LabelWidget*>(control(name.toStdString()));
+        for (const QColor& first : {QColor(0, 0, 255), color}) {
+            label->setEnabled(enabled);
+            label->showState(text, first, underline);
+            const QImage shown = label->grab().toImage();
+            QImage expected(shown.size(), shown.format());
+            expected.setDevicePixelRatio(shown.devicePixelRatio());
+            QPainter p(&expected);
+            p.fillRect(label->rect(), label->palette().color(QPalette::Window));
+            QFont f = label->font();
+            f.setUnderline(underline);
+            p.setFont(f);
+            p.setPen(enabled ? first : label->palette().color(QPalette::Disabled, QPalette::WindowText));
+            p.drawText(label->rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+            p.end();
+            QCOMPARE(shown, expected);
+        }
     }
 
     void tabVisitsTheUsableControlsInTabOrderAndOnlyTheSelectedOptionButton() {

@@ -47,7 +47,7 @@ private slots:
         // The focus left the disabled button for the one that stops.
         QCOMPARE(QApplication::focusWidget(), control("cmd_stop"));
         QCOMPARE(status()->text(), QString("Aktion wird gestartet"));
-        QVERIFY(p_->window(WindowId::Main)->timer(windowSpec(WindowId::Main).rowOf("Timer1"))->isActive());
+        QVERIFY(p_->window(WindowId::Main)->timerRunning(windowSpec(WindowId::Main).rowOf("Timer1")));
         QVERIFY(p_->tick(WindowId::Main, "Timer1"));
         QCOMPARE(status()->text(), QString("Countdown: 00:09:59"));
         QVERIFY(p_->tick(WindowId::Main, "tblink"));

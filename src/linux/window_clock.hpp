@@ -1,0 +1,50 @@
+// The real timer of one window: a single QTimer, set to the moment the first
+// of the window's timers comes due (TimerSchedule), so that timers due
+// together wake the program once and a tick's handler that starts a timer
+// starts it from the tick's own moment.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+
+#include "timer_schedule.hpp"
+
+namespace tarvix {
+class Form;
+}
+
+namespace tarvix::qt {
+
+class WindowClock : public QObject {
+    Q_OBJECT
+public:
+    // `tick` delivers the tick of a row to the core.
+    WindowClock(QObject* parent, std::function<void(std::size_t)> tick);
+
+    // After an event: the form's timers followed, counted from now, or from
+    // the moment of the tick being delivered.
+    void follow(const Form& form);
+    // No more ticks.
+    void stop();
+    bool running(std::size_t row) const { return schedule_.running(row); }
+    // Delivers the tick of a running timer at once, as if its moment had
+    // come; false when it does not run.
+    bool tickNow(std::size_t row);
+
+private:
+    void onTimeout();
+    void deliver(const TimerSchedule::Due& due);
+    void arm();
+
+    std::function<void(std::size_t)> tick_;
+    QTimer timer_;
+    TimerSchedule schedule_;
+    std::optional<TimerSchedule::Ns> ticking_;
+    bool stopped_ = false;
+};
+
+}  // namespace tarvix::qt
