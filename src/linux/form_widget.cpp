@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -128,6 +129,19 @@ void FormWidget::build(const Form& form) {
         if (rows[row].kind == Kind::Frame && controls_[row]) controls_[row]->lower();
 
     orderTabs();
+    sync(form);
+}
+
+void FormWidget::prepare() {
+    ensurePolished();
+    winId();
+    QImage offscreen(size(), QImage::Format_ARGB32_Premultiplied);
+    render(&offscreen);
+}
+
+void FormWidget::adopt(unsigned generation, const Form& form) {
+    generation_ = generation;
+    syncAll_ = true;
     sync(form);
 }
 
@@ -389,6 +403,7 @@ bool FormWidget::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FormWidget::paintEvent(QPaintEvent*) {
+    if (!std::exchange(painted_, true)) shell_.firstPainted(id_);
     if (picture_.isNull()) return;
     // At its own size from the top-left corner, cut off by the client area.
     QPainter p(this);

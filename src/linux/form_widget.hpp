@@ -30,6 +30,11 @@ public:
 
     // The controls of the table, with their state at creation.
     void build(const Form& form);
+    // Built ahead: the native window made, the widgets polished and drawn
+    // once off the screen, so that fonts and caches are warm when it shows.
+    void prepare();
+    // A window built ahead becomes the core's window of `generation`.
+    void adopt(unsigned generation, const Form& form);
     // Widgets, caption and real timers from the core's state.
     void sync(const Form& form);
     // Sizes and places the window, then shows it.
@@ -73,6 +78,7 @@ private:
     WindowId id_;
     unsigned generation_;
     bool retired_ = false;
+    bool painted_ = false;
     QPixmap picture_;
     std::vector<QWidget*> controls_;
     // Each control's changes() when its widget was last brought in line.

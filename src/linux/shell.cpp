@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <utility>
 
@@ -56,10 +57,34 @@ void Shell::sync() {
 }
 
 std::unique_ptr<FormWidget> Shell::make(WindowId id, const Form& form, unsigned generation) {
-    auto w = std::make_unique<FormWidget>(*this, id, generation);
-    w->build(form);
+    std::unique_ptr<FormWidget> w;
+    if (id == WindowId::Main && preparedMain_) {
+        w = std::move(preparedMain_);
+        w->adopt(generation, form);
+    } else {
+        w = std::make_unique<FormWidget>(*this, id, generation);
+        w->build(form);
+    }
     w->present();
     return w;
+}
+
+void Shell::firstPainted(WindowId id) {
+    if (id != WindowId::Start || preparing_) return;
+    preparing_ = true;
+    // After this frame has gone to the screen.
+    QTimer::singleShot(0, this, &Shell::prepareMain);
+}
+
+void Shell::prepareMain() {
+    if (preparedMain_ || app_.loaded(WindowId::Main) || app_.ended()) return;
+    // The window as the layout table has it at design time; the core's state,
+    // its Load handler's presets included, comes when the core loads it.
+    const Form design(app_, windowSpec(WindowId::Main));
+    auto w = std::make_unique<FormWidget>(*this, WindowId::Main, 0);
+    w->build(design);
+    w->prepare();
+    preparedMain_ = std::move(w);
 }
 
 void Shell::retire(FormWidget& window) {

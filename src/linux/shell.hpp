@@ -55,6 +55,12 @@ public:
     // box is modal to the whole program. Returns when the user has closed it.
     void showMessage(const std::string& caption, const std::string& text) override;
 
+    // A window's first frame is on screen. Once the splash has shown its
+    // picture, the main window's widgets are built ahead from the layout
+    // table alone, for the core to load its window into when the splash's
+    // timer fires.
+    void firstPainted(WindowId id);
+
     // The core, to read; events reach it only through forward().
     const App& app() const { return app_; }
     FormWidget* window(WindowId id) const { return windows_.window(id); }
@@ -65,10 +71,13 @@ private:
     // Handed to Qt for deletion: deleted from the event loop, never under
     // their own event handler.
     void dispose(std::unique_ptr<FormWidget> window) override;
+    void prepareMain();
 
     App& app_;
     WindowSet<FormWidget> windows_;
     std::vector<QPointer<FormWidget>> dying_;
+    std::unique_ptr<FormWidget> preparedMain_;
+    bool preparing_ = false;
     bool looping_ = false;
     bool failed_ = false;
 };

@@ -1,5 +1,6 @@
 // Start-up with the splash window, a real countdown to the power action, and
 // every way the program ends.
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
@@ -53,6 +54,35 @@ private slots:
         QVERIFY(waitFor([&] { return splash.isNull(); }, 1000));
         QCOMPARE(visible.most(), 1);
         QVERIFY(!p.app().ended());
+    }
+
+    // While the splash shows, the main window's widgets are made ahead, off the
+    // screen; the core loads the window, Load handler and clock preset, only
+    // when the splash's timer fires, into those widgets.
+    void theMainWindowMadeAheadIsLoadedOnlyWhenTheSplashTimerFires() {
+        Program p;
+        VisibleWindows visible;
+        p.platform.now = kMorning;
+        p.start();
+        QPointer<QWidget> ahead;
+        QVERIFY(waitFor(
+            [&] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->objectName() == "main") ahead = w;
+                return !ahead.isNull();
+            },
+            600));
+        QVERIFY(!ahead->isVisible());
+        QVERIFY(!p.app().loaded(WindowId::Main));
+        QVERIFY(p.window(WindowId::Start)->isVisible());
+
+        p.platform.now = LocalDateTime{2025, 12, 18, 21, 59, 59};
+        p.skipSplash();
+        QCOMPARE(p.window(WindowId::Main), ahead.data());
+        QVERIFY(QTest::qWaitForWindowExposed(ahead.data()));
+        QCOMPARE(p.widget<QLineEdit>(WindowId::Main, "txtStd2")->text(), QString("22"));
+        QCOMPARE(p.widget<QComboBox>(WindowId::Main, "cmbmodus")->currentText(), QString("Herunterfahren"));
+        QCOMPARE(visible.most(), 1);
     }
 
     void splashIsABorderlessCentredPictureWithoutTaskbarEntry() {
