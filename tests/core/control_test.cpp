@@ -1,6 +1,7 @@
 // The event rules the windows' handlers rely on, on single controls.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -171,6 +172,54 @@ TEST(TimerFollower, RunsWhileEnabledAndStartsAfreshWhenTheCoreDid) {
     c.setInterval(0);
     c.setEnabled(true);
     EXPECT_EQ(f.follow(c), S::Keep);
+}
+
+}  // namespace
+}  // namespace tarvix
+
+namespace tarvix {
+namespace {
+
+// A shell brings a widget in line only when its control's changes() moved:
+// every write that changes what the control shows moves it, and an equal
+// write does not.
+TEST(ControlChanges, MoveWithEveryChangeOfStateAndOnlyThen) {
+    struct Case {
+        const char* name;
+        std::function<void(Control&)> write;
+        bool changes;
+    };
+    const std::vector<std::pair<const char*, std::vector<Case>>> table = {
+        {"Label5",
+         {{"same colour", [](Control& c) { c.setForeColor(kStatusRed); }, false},
+          {"other colour", [](Control& c) { c.setForeColor(kStatusBrown); }, true},
+          {"same caption", [](Control& c) { c.setText("Tarvix ist bereit"); }, false},
+          {"other caption", [](Control& c) { c.setText("Aktion gestoppt."); }, true},
+          {"underline", [](Control& c) { c.setUnderline(true); }, true},
+          {"underline again", [](Control& c) { c.setUnderline(true); }, false},
+          {"disabled", [](Control& c) { c.setEnabled(false); }, true},
+          {"disabled again", [](Control& c) { c.setEnabled(false); }, false}}},
+        {"vsMin",
+         {{"same value", [](Control& c) { c.setValue(0); }, false},
+          {"other value", [](Control& c) { c.setValue(5); }, true}}},
+        {"cmbmodus",
+         {{"an entry", [](Control& c) { c.setListIndex(1); }, true},
+          {"the same entry", [](Control& c) { c.setListIndex(1); }, false}}},
+        {"opt",
+         {{"selected as it was", [](Control& c) { c.setSelected(c.selected()); }, false},
+          {"selection turned", [](Control& c) { c.setSelected(!c.selected()); }, true}}},
+        {"tblink",
+         {{"started", [](Control& c) { c.setEnabled(true); }, true},
+          {"interval", [](Control& c) { c.setInterval(500); }, true}}},
+    };
+    for (const auto& [name, cases] : table) {
+        Control c(*mainWindow().find(name, std::string_view(name) == "opt" ? 0 : -1));
+        for (const Case& k : cases) {
+            const unsigned before = c.changes();
+            k.write(c);
+            EXPECT_EQ(c.changes() != before, k.changes) << name << ": " << k.name;
+        }
+    }
 }
 
 }  // namespace
