@@ -97,7 +97,6 @@ void FormWidget::build(const Form& form) {
 
     const auto rows = ws.controls;
     controls_.assign(rows.size(), nullptr);
-    seen_.assign(rows.size(), 0);
     for (std::size_t row = 0; row < rows.size(); ++row) {
         QWidget* w = createControl(row, rows[row], form);
         if (!w) continue;
@@ -302,14 +301,7 @@ void FormWidget::sync(const Form& form) {
     }
     // After a tick only the controls whose state changed; after the user's
     // event every one.
-    const bool all = std::exchange(syncAll_, false);
-    std::vector<std::size_t> rows;
-    for (std::size_t row = 0; row < controls_.size(); ++row) {
-        const unsigned changes = form.control(row).changes();
-        if (!all && changes == seen_[row]) continue;
-        seen_[row] = changes;
-        rows.push_back(row);
-    }
+    const auto rows = changes_.changed(form, std::exchange(syncAll_, false));
     // Enabling comes first, so that the focus of a control disabled now moves
     // on to one that is usable afterwards.
     for (std::size_t row : rows)

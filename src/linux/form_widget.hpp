@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "change_follower.hpp"
 #include "form.hpp"
 #include "layout.hpp"
 #include "window_clock.hpp"
@@ -81,8 +82,7 @@ private:
     bool painted_ = false;
     QPixmap picture_;
     std::vector<QWidget*> controls_;
-    // Each control's changes() when its widget was last brought in line.
-    std::vector<unsigned> seen_;
+    ChangeFollower changes_;
     bool syncAll_ = true;
     std::string caption_;
     WindowClock clock_;
