@@ -38,9 +38,6 @@ constexpr PowerCommand kPowerCommands[] = {
     {"rundll32.exe user32.dll,LockWorkStation", [](const Logind& l, const DBusCaller&) { return l.lockSession(); }},
 };
 
-const QString kInhibitorWho = QStringLiteral("Tarvix");
-const QString kInhibitorWhy = QStringLiteral("Ein geplanter Vorgang wartet");
-
 QDate toDate(const LocalDateTime& t) {
     return QDate(t.year, t.month, t.day);
 }
@@ -139,12 +136,7 @@ std::int32_t LinuxPlatform::setSuspendState(std::int32_t hibernate,
 }
 
 void LinuxPlatform::keepAwake(bool on) {
-    if (!on) {
-        inhibitor_ = QDBusUnixFileDescriptor();  // closing it ends the inhibitor
-        return;
-    }
-    if (inhibitor_.isValid()) return;
-    inhibitor_ = logind().inhibitIdle(kInhibitorWho, kInhibitorWhy);
+    inhibitors_.want(on);
 }
 
 std::int32_t LinuxPlatform::regOpenKeyEx(

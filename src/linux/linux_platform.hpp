@@ -1,16 +1,17 @@
 // The core's platform on a Linux desktop, answered in the desktop's own terms:
-// power actions and the idle inhibitor through systemd-logind, logging out
-// through the desktop's session manager, links through the desktop's URL
-// handler, programs started directly (no shell), the system information tool
-// found on PATH behind a small read-only registry view, and the locale's date
-// and time texts. Needs a QApplication; every D-Bus wait keeps it painting.
+// power actions through systemd-logind, logging out through the desktop's
+// session manager, staying awake through logind and the desktop's power
+// manager (never waiting for them), links through the desktop's URL handler,
+// programs started directly (no shell), the system information tool found on
+// PATH behind a small read-only registry view, and the locale's date and time
+// texts. Needs a QApplication; every D-Bus wait keeps it painting.
 #pragma once
 
-#include <QDBusUnixFileDescriptor>
 #include <QLocale>
 
 #include <string>
 
+#include "inhibitors.hpp"
 #include "logind.hpp"
 #include "platform.hpp"
 #include "registry_view.hpp"
@@ -38,9 +39,13 @@ public:
 
     // Without a host, a plain modal QMessageBox shows the message.
     void setDialogHost(DialogHost* host) { dialogHost_ = host; }
-    void setReplyTimeout(int ms) { replyTimeoutMs_ = ms; }
-    // The idle inhibitor is held.
-    bool keepingAwake() const { return inhibitor_.isValid(); }
+    void setReplyTimeout(int ms) {
+        replyTimeoutMs_ = ms;
+        inhibitors_.setTimeout(ms);
+    }
+    // logind's idle inhibitor is held.
+    bool keepingAwake() const { return inhibitors_.idleHeld(); }
+    const Inhibitors& inhibitors() const { return inhibitors_; }
 
     LocalDateTime localNow() override;
     std::int64_t monotonicMs() override;
@@ -54,6 +59,7 @@ public:
     bool startProcess(const std::string& commandLine, WindowState state) override;
     // Suspend for hibernate 0, else hibernate; nonzero when logind accepted.
     std::int32_t setSuspendState(std::int32_t hibernate, std::int32_t force, std::int32_t disableWakeEvent) override;
+    // Asks and returns at once; the inhibitors are taken as their answers come.
     void keepAwake(bool on) override;
 
     std::int32_t regOpenKeyEx(std::uint32_t root,
@@ -90,7 +96,7 @@ private:
     DialogHost* dialogHost_ = nullptr;
     int replyTimeoutMs_ = kDefaultReplyTimeoutMs;
     RegistryView registry_;
-    QDBusUnixFileDescriptor inhibitor_;
+    Inhibitors inhibitors_{kDefaultReplyTimeoutMs};
 };
 
 }  // namespace tarvix::linux

@@ -330,7 +330,7 @@ private slots:
         QVERIFY(inhibitorsOf(*logind_).isEmpty());
         platform_->keepAwake(true);
         platform_->keepAwake(true);  // a second start of the run holds no second one
-        QVERIFY(platform_->keepingAwake());
+        QTRY_VERIFY(platform_->keepingAwake());
         const QVariantList expected{QStringList{"idle", "Tarvix", "Ein geplanter Vorgang wartet", "block"}};
         QCOMPARE(inhibitorsOf(*logind_), expected);
         platform_->keepAwake(false);
@@ -350,6 +350,7 @@ private slots:
         }
         QVERIFY(QFile::setPermissions(stub, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         platform_->keepAwake(true);
+        QTRY_VERIFY(platform_->keepingAwake());
         QCOMPARE(inhibitorsOf(*logind_).size(), 1);
         QVERIFY(platform_->startProcess(
             tarvix::linux::quoteWord(stub.toStdString()) + " " + tarvix::linux::quoteWord(pidFile.toStdString()),
@@ -371,6 +372,7 @@ private slots:
     void keepAwakeWithoutLogindHoldsNothing() {
         logind_->stop();
         platform_->keepAwake(true);
+        QTRY_VERIFY(platform_->inhibitors().settled());
         QVERIFY(!platform_->keepingAwake());
         platform_->keepAwake(false);
     }
@@ -389,9 +391,11 @@ private slots:
             logind_->refuse(kManager, "Inhibit", "ssss");
         platform_->setReplyTimeout(kShortTimeoutMs);
         platform_->keepAwake(true);
+        QTRY_VERIFY(platform_->inhibitors().settled());
         QVERIFY(!platform_->keepingAwake());
         platform_->keepAwake(false);
         platform_->keepAwake(true);
+        QTRY_VERIFY(platform_->inhibitors().settled());
         QVERIFY(!platform_->keepingAwake());
         QCOMPARE(logind_->calls("Inhibit").size(), 2u);
     }
