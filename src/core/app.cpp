@@ -162,6 +162,10 @@ void App::edited(WindowId id, std::size_t row, std::string text) {
     });
 }
 
+void App::focusChanged(WindowId id, std::optional<std::size_t> row) {
+    dispatch(id, [row](Form& f) { f.focusMoved(row); });
+}
+
 std::int16_t App::keyPress(WindowId id, std::size_t row, std::int16_t code) {
     dispatch(id, [row, &code](Form& f) {
         Control& c = f.control(row);

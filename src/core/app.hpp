@@ -64,6 +64,9 @@ public:
     // Enter presses, as in a dialog; elsewhere the window's default button.
     void defaultKey(WindowId id, std::optional<std::size_t> focusedRow);
     void edited(WindowId id, std::size_t row, std::string text);
+    // The keyboard focus is now on a control of the window, or (nullopt) on
+    // none of them: on the window itself, or in another window or program.
+    void focusChanged(WindowId id, std::optional<std::size_t> row);
     // Returns the character code to use, 0 to discard the character.
     std::int16_t keyPress(WindowId id, std::size_t row, std::int16_t code);
     // An arrow of a spinner, or its thumb let go at thumbPosition (0..thumbRange()).

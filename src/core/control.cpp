@@ -35,6 +35,7 @@ void Control::setText(std::string text) {
     if (text == text_) return;
     text_ = std::move(text);
     ++changes_;
+    changingByUser_ = false;
     if (spec_->kind == Kind::TextBox && onChange_) onChange_();
 }
 
@@ -42,6 +43,13 @@ void Control::edited(std::string text) {
     if (text == text_) return;
     text_ = std::move(text);
     ++changes_;
+    changingByUser_ = true;
+    // Cleared however Change leaves, so that a later spinner click is never
+    // taken for the user's typing.
+    const struct Clear {
+        bool& flag;
+        ~Clear() { flag = false; }
+    } clear{changingByUser_};
     if (onChange_) onChange_();
 }
 

@@ -80,6 +80,9 @@ public:
     void press();
     // The user's edit of a text box: takes the new text and runs Change.
     void edited(std::string text);
+    // Change is running for the text the user entered, and no write by code
+    // has replaced that text yet.
+    bool changingByUser() const { return changingByUser_; }
     // Runs the Timer handler.
     void tick();
     // Runs the MouseMove handler.
@@ -101,6 +104,7 @@ private:
     bool hasForeColor_;
     Color foreColor_;
     bool underline_ = false;
+    bool changingByUser_ = false;
     int value_ = 0;
     bool selected_;
     int listIndex_ = -1;

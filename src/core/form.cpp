@@ -1,6 +1,7 @@
 #include "form.hpp"
 
 #include <stdexcept>
+#include <utility>
 
 #include "app.hpp"
 
@@ -22,6 +23,13 @@ std::optional<std::size_t> Form::firstTabStop() const {
     for (std::size_t row : spec_->tabOrder())
         if (const Control& c = controls_[row]; c.isTabStop() && c.enabled()) return row;
     return std::nullopt;
+}
+
+void Form::focusMoved(std::optional<std::size_t> row) {
+    if (row && *row >= controls_.size()) row.reset();
+    if (row == focus_) return;
+    const std::optional<std::size_t> left = std::exchange(focus_, row);
+    if (left) focusLeft(controls_[*left]);
 }
 
 StartForm::StartForm(App& app) : Form(app, startWindow()) {

@@ -37,12 +37,21 @@ public:
     // focus: the first enabled tab stop in tab order; nullopt when none.
     std::optional<std::size_t> firstTabStop() const;
 
+    // The control that has the keyboard focus, as the shell reports it; none
+    // while the window itself is not active.
+    std::optional<std::size_t> focusedRow() const { return focus_; }
+    bool hasFocus(const Control& c) const { return focus_ && &controls_[*focus_] == &c; }
+    // The shell reports where the focus went; leaving runs focusLeft.
+    void focusMoved(std::optional<std::size_t> row);
+
     // The Load handler, run before the window is first shown.
     virtual void load() {}
     // The pointer moved over the window's own surface, not over a control.
     virtual void surfaceMouseMove() {}
 
 protected:
+    // The focus has left this control (to another or out of the window).
+    virtual void focusLeft(Control& /*c*/) {}
     void setCaption(std::string c) { caption_ = std::move(c); }
     // The window's handlers of its controls' events.
     static void onClick(Control& c, std::function<void()> f) { c.onClick_ = std::move(f); }
@@ -56,6 +65,7 @@ private:
     const WindowSpec* spec_;
     std::string caption_;
     std::deque<Control> controls_;
+    std::optional<std::size_t> focus_;
 };
 
 class StartForm : public Form {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "app.hpp"
 #include "number.hpp"
@@ -21,6 +22,11 @@ int wholeNumber(const Control& field) {
     return roundHalfEven(leadingNumber(field.text()));
 }
 
+// ASCII digits only; the empty text too, which reads as 0.
+bool plainDigits(std::string_view t) {
+    return std::ranges::all_of(t, [](char c) { return c >= '0' && c <= '9'; });
+}
+
 }  // namespace
 
 MainForm::MainForm(App& app) : Form(app, mainWindow()) {
@@ -33,26 +39,16 @@ MainForm::MainForm(App& app) : Form(app, mainWindow()) {
     onTimer(tblink, [this] { tblink_Timer(); });
     onTimer(tblink2, [this] { tblink2_Timer(); });
 
-    struct Pair {
-        Control& field;
-        Control& spinner;
-        bool plain;  // the spinner writes no leading zero
-    };
-    for (const Pair& p : {Pair{txtStd, vsStd, true},
-                          Pair{txtMin, vsMin, false},
-                          Pair{txtSek, vsSek, false},
-                          Pair{txtStd2, vsStd2, false},
-                          Pair{txtMin2, vsMin2, false},
-                          Pair{txtSek2, vsSek2, false}}) {
-        Control* f = &p.field;
-        Control* s = &p.spinner;
-        onKeyPress(*f, [](std::int16_t& k) { nurZiffern(k); });
-        onChange(*f, [this, f, s] { fieldChange(*f, *s); });
-        if (p.plain)
-            onChange(*s, [f, s] { f->setText(std::to_string(s->value())); });
-        else
-            onChange(*s, [f, s] { f->setText(twoDigits(s->value())); });
+    for (const Pair& p : pairs_) {
+        onKeyPress(*p.field, [](std::int16_t& k) { nurZiffern(k); });
+        onChange(*p.field, [this, &p] { fieldChange(p); });
+        onChange(*p.spinner, [this, &p] { spinnerChange(p); });
     }
+}
+
+std::string MainForm::canonical(const Pair& p) {
+    const int v = p.spinner->value();
+    return p.plain ? std::to_string(v) : twoDigits(v);
 }
 
 void MainForm::nurZiffern(std::int16_t& KeyAscii) {
@@ -62,12 +58,34 @@ void MainForm::nurZiffern(std::int16_t& KeyAscii) {
 
 // Every step reads the text afresh: a write of an earlier step has already run
 // the whole handling again, nested, and may have changed it.
-void MainForm::fieldChange(Control& field, Control& spinner) {
+void MainForm::fieldChange(const Pair& p) {
+    Control& field = *p.field;
+    Control& spinner = *p.spinner;
     const int top = spinner.spec().min;
     if (leadingNumber(field.text()) > top) field.setText(std::to_string(top));
     const int bottom = spinner.spec().max;
     if (leadingNumber(field.text()) < bottom) field.setText(std::to_string(bottom));
     spinner.setValue(wholeNumber(field));
+    // A text that is not plain digits ("2.5", "-0", full-width digits) would
+    // show one number while the run uses another.
+    if (!plainDigits(field.text())) field.setText(canonical(p));
+}
+
+// While the user types into the focused field, the digits stand as typed, so
+// that a second one can follow; the field gets the spinner's text when the
+// focus leaves it or the run starts.
+void MainForm::spinnerChange(const Pair& p) {
+    if (hasFocus(*p.field) && p.field->changingByUser()) return;
+    p.field->setText(canonical(p));
+}
+
+void MainForm::focusLeft(Control& c) {
+    writeSpinnerText(c);
+}
+
+void MainForm::writeSpinnerText(Control& c) {
+    for (const Pair& p : pairs_)
+        if (p.field == &c) p.field->setText(canonical(p));
 }
 
 void MainForm::load() {
@@ -86,6 +104,9 @@ void MainForm::opt_Click(int /*Index*/) {
 }
 
 void MainForm::cmd_start_Click() {
+    // Enter or an access key starts with the focus still in a field: the run
+    // uses its number, and the field shows it as the spinner writes it.
+    if (const auto row = focusedRow()) writeSpinnerText(control(*row));
     tblink.setEnabled(true);
     for (Control* c : {&opt(0), &opt(1), &lbl3(0), &lbl3(1), &lbl3(2), &lbl7}) c->setEnabled(false);
     cmd_stop.setEnabled(true);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "datetime.hpp"
 #include "form.hpp"
@@ -47,7 +48,25 @@ private:
     void tblink_Timer();
     void tblink2_Timer();
 
-    void fieldChange(Control& field, Control& spinner);
+    // A time field with its spinner.
+    struct Pair {
+        Control* field;
+        Control* spinner;
+        bool plain;  // the spinner writes no leading zero
+    };
+    Pair pairs_[6]{{&txtStd, &vsStd, true},
+                   {&txtMin, &vsMin, false},
+                   {&txtSek, &vsSek, false},
+                   {&txtStd2, &vsStd2, false},
+                   {&txtMin2, &vsMin2, false},
+                   {&txtSek2, &vsSek2, false}};
+    static std::string canonical(const Pair& p);
+
+    void fieldChange(const Pair& p);
+    void spinnerChange(const Pair& p);
+    void focusLeft(Control& c) override;
+    // A time field gets its spinner's text; other controls are left alone.
+    void writeSpinnerText(Control& c);
     void fire();
     bool countdownMode() { return opt(0).selected(); }
 

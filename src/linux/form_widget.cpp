@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QIcon>
@@ -388,6 +389,13 @@ void FormWidget::mouseMoveEvent(QMouseEvent* event) {
 }
 
 bool FormWidget::eventFilter(QObject* watched, QEvent* event) {
+    // The edit menu's popup leaves the focus where it is.
+    const bool focusIn = event->type() == QEvent::FocusIn;
+    if ((focusIn || event->type() == QEvent::FocusOut) &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+        const auto row = focusIn ? rowOf(watched) : std::nullopt;
+        forward([&](App& a) { a.focusChanged(id_, row); });
+    }
     if (event->type() == QEvent::MouseMove) {
         if (const auto row = rowOf(watched)) forward([&](App& a) { a.mouseMove(id_, row); });
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "form_window.hpp"
+#include "shell.hpp"
 #include "text.hpp"
 
 namespace tarvix::win {
@@ -24,6 +25,10 @@ void FormWindow::keepFocusUsable(HWND focusBefore) {
     if (!focusBefore || !IsChild(hwnd_, focusBefore) || IsWindowEnabled(focusBefore)) return;
     HWND next = GetNextDlgTabItem(hwnd_, focusBefore, FALSE);
     SetFocus(next && next != focusBefore && IsWindowEnabled(next) ? next : hwnd_);
+}
+
+void FormWindow::reportFocus(std::optional<std::size_t> row) {
+    if (liveForm()) shell_.forward([&](App& app) { app.focusChanged(id_, row); });
 }
 
 bool FormWindow::setText(HWND control, const std::string& text) {
@@ -60,8 +65,15 @@ void FormWindow::syncControl(std::size_t row, const Control& c) {
         }
         case Kind::Button:
         case Kind::Frame:
-        case Kind::TextBox:
             setText(h, c.text());
+            break;
+        case Kind::TextBox:
+            // SetWindowText leaves the caret at the start, where Backspace and
+            // the next digit would do nothing.
+            if (setText(h, c.text()) && GetFocus() == h) {
+                const auto end = static_cast<WPARAM>(GetWindowTextLengthW(h));
+                SendMessageW(h, EM_SETSEL, end, static_cast<LPARAM>(end));
+            }
             break;
         case Kind::OptionButton: {
             setText(h, c.text());

@@ -419,6 +419,7 @@ LRESULT FormWindow::onControlSetFocus(const ControlMessage& m) {
     const LRESULT r = m.byDefault();
     savedFocus_ = m.control;
     updateDefaultButton(m.control);
+    reportFocus(m.row);
     return r;
 }
 
@@ -428,6 +429,7 @@ LRESULT FormWindow::onControlKillFocus(const ControlMessage& m) {
     const auto nextRow = rowOf(next);
     // A button taking the focus sets the default itself.
     if (!nextRow || spec().controls[*nextRow].kind != Kind::Button) updateDefaultButton(next);
+    reportFocus(nextRow);
     return r;
 }
 

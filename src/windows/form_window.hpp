@@ -141,6 +141,8 @@ private:
     // False when the control already shows the text.
     bool setText(HWND control, const std::string& text);
     void keepFocusUsable(HWND focusBefore);
+    // Tells the core where the focus went: a control of this window, or none.
+    void reportFocus(std::optional<std::size_t> row);
     void updateDefaultButton(HWND focus);
     HWND firstTabStop() const;
 

@@ -1,6 +1,7 @@
-// Thousands of random keys, pastes and arrow clicks into the six time fields.
-// Whatever arrives, every spinner stays within its range and equals its field's
-// number brought to a whole number, and nothing throws.
+// Thousands of random keys, pastes, arrow clicks and focus moves into the six
+// time fields. Whatever arrives, every spinner stays within its range and
+// equals its field's number brought to a whole number, every field holds
+// plain digits, and nothing throws.
 #include <cstdint>
 #include <random>
 #include <string>
@@ -52,8 +53,15 @@ TEST_F(RandomEntry, EveryPairStaysInRangeAndInStepWithItsField) {
         }
         std::string what;
         try {
-            const std::size_t kind = pick(10);
-            if (kind < 5) {
+            const std::size_t kind = pick(11);
+            if (kind == 10) {
+                const std::size_t to = pick(std::size(kPairs) + 1);
+                what = "focus";
+                if (to == std::size(kPairs))
+                    focusOutOfWindow();
+                else
+                    focusOn(kPairs[to].field);
+            } else if (kind < 5) {
                 const std::int16_t code = kCodes[pick(std::size(kCodes))];
                 what = "key " + std::to_string(code);
                 typeCode(p.field, code);
@@ -80,6 +88,9 @@ TEST_F(RandomEntry, EveryPairStaysInRangeAndInStepWithItsField) {
                                                           << ", " << q.field << " reads \"" << t << "\"";
             ASSERT_LE(t.size(), static_cast<std::size_t>(mainControl(q.field).spec().maxLength))
                 << q.field << " \"" << t << "\"";
+            ASSERT_EQ(t.find_first_not_of("0123456789"), std::string::npos)
+                << "event " << event << ": " << what << " into " << p.field << ", " << q.field << " reads \"" << t
+                << "\"";
         }
     }
 }

@@ -72,23 +72,26 @@ INSTANTIATE_TEST_SUITE_P(Lengths,
                                            CountdownCase{"LongestCountdown", "23", "59", "59", 86399}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RunControl, TheStartAddsTheRoundedPartsOfTheFields) {
+TEST_F(RunControl, TheStartCountsWhatTheFieldsShow) {
     struct Case {
         const char *std, *min, *sek;
+        const char* shown;  // the three texts, after pasting
         int restSek;
     };
-    // Fields that keep a fraction because it rounds to the spinner's value.
+    // A pasted fraction gives way to the spinner's text: the run never counts
+    // half an hour that the hour field does not show.
     const std::vector<Case> cases = {
-        {".5", "00", "00", 1800},
-        {"0", ".5", "00", 30},
-        {"0", "00", ".5", 0},
-        {"0", ".5", ".5", 30},
-        {"", "", "7", 7},
-        {"23", "59", "59", 86399},
+        {"", "", "7", "||07", 7},
+        {".5", "00", "00", "0|00|00", 0},
+        {"0", ".5", "00", "0|00|00", 0},
+        {"0", "00", ".5", "0|00|00", 0},
+        {"1", "1.5", "2.5", "1|01|02", 3600 + 60 + 2},
+        {"23", "59", "59", "23|59|59", 86399},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.std) + "|" + c.min + "|" + c.sek);
         enterTimes(c.std, c.min, c.sek);
+        EXPECT_EQ(text("txtStd") + "|" + text("txtMin") + "|" + text("txtSek"), c.shown);
         click("cmd_start");
         EXPECT_EQ(mainForm().restSek, c.restSek);
         click("cmd_stop");

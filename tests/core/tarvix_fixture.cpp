@@ -100,8 +100,13 @@ void TarvixTest::typeCode(std::string_view field, std::int16_t code) {
 }
 
 void TarvixTest::paste(std::string_view field, std::string_view text) {
+    // The limit counts characters, not the bytes of their UTF-8 form.
     const auto limit = static_cast<std::size_t>(mainControl(field).spec().maxLength);
-    edit(field, std::string(text.substr(0, limit == 0 ? text.size() : limit)));
+    std::size_t end = 0;
+    for (std::size_t n = 0; end < text.size() && (limit == 0 || n < limit); ++n) do
+            ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80);
+    edit(field, std::string(text.substr(0, end)));
 }
 
 void TarvixTest::deleteFirst(std::string_view field) {
@@ -109,6 +114,16 @@ void TarvixTest::deleteFirst(std::string_view field) {
     if (t.empty()) return;
     t.erase(0, 1);
     edit(field, std::move(t));
+}
+
+void TarvixTest::focusOn(std::string_view name, int index) {
+    app.focusChanged(WindowId::Main, row(WindowId::Main, name, index));
+    syncTimers();
+}
+
+void TarvixTest::focusOutOfWindow() {
+    app.focusChanged(WindowId::Main, std::nullopt);
+    syncTimers();
 }
 
 void TarvixTest::arrow(std::string_view spinner, int delta) {

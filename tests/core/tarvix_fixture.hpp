@@ -56,6 +56,10 @@ protected:
     void clear(std::string_view field) { paste(field, ""); }
     // The Delete key with the caret at the start.
     void deleteFirst(std::string_view field);
+    // The keyboard focus moves to a control of the main window, as a click or
+    // Tab puts it there, or (focusOutOfWindow) to another window or program.
+    void focusOn(std::string_view name, int index = -1);
+    void focusOutOfWindow();
     // +1 is the upper arrow, -1 the lower one.
     void arrow(std::string_view spinner, int delta);
     // The thumb dragged and let go at a scroll position.

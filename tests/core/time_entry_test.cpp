@@ -141,7 +141,6 @@ const FieldCase kFieldCases[] = {
     {"OneAPastedGivesOne", "txtStd2", "vsStd2", "07", Act::Paste, "1a", "01", 1},
     {"TwentyThreePointFiveInHourIsTwentyThree", "txtStd", "vsStd", nullptr, Act::Paste, "23.5", "23", 23},
     {"TwentyTwoPointFiveInHourRoundsToTwentyTwo", "txtStd", "vsStd", nullptr, Act::Paste, "22.5", "22", 22},
-    {"PointFiveInHourStaysAsPasted", "txtStd", "vsStd", nullptr, Act::Paste, ".5", ".5", 0},
     {"TwoPointFiveInMinuteLosesItsFiveToTheLimit", "txtMin", "vsMin", "07", Act::Paste, "2.5", "02", 2},
     {"HexFPastedIntoHourIsFifteen", "txtStd", "vsStd", nullptr, Act::Paste, "&HF", "15", 15},
     {"HexFFFFPastedIntoHourIsCutToFifteen", "txtStd", "vsStd", nullptr, Act::Paste, "&HFFFF", "15", 15},

@@ -1,7 +1,8 @@
 // libFuzzer target: arbitrary bytes become what a person and the system do to
 // the main window (typed keys, pastes, Delete, arrow clicks and thumb drags,
 // mode switches, start and stop, list choices, Enter and Escape, ticks as time
-// passes, wall-clock steps, a power action that cannot start) and go in through App's shell entry points.
+// passes, wall-clock steps, a power action that cannot start, the focus moving)
+// and go in through App's shell entry points.
 // After every event the rules that the rest of the program relies on must hold;
 // any breach aborts, and so do the sanitizers.
 //
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,6 +118,7 @@ enum Op : std::uint8_t {
     Refuse,
     Thumb,
     EnterEscape,
+    Focus,
     kOps
 };
 const char* const kOpNames[] = {"key",
@@ -131,7 +134,8 @@ const char* const kOpNames[] = {"key",
                                 "wall",
                                 "refuse",
                                 "thumb",
-                                "enter/esc"};
+                                "enter/esc",
+                                "focus"};
 
 // TARVIX_FUZZ_TRACE=1 prints every event with the status line, to read a find.
 bool trace() {
@@ -189,9 +193,12 @@ private:
 
     void event(Op op) {
         if (!main()) return;
-        const Pair& p = kPairs[in_.peek() % kPairCount];
+        const Pair& p = kPairs[(in_.peek() & 0x7F) % kPairCount];
         switch (op) {
             case Key: {
+                // Keys reach the field with the focus; from 0x80 up the field
+                // is given it first, as a click into it does.
+                if (in_.peek() & 0x80) focusOn(row(p.field));
                 in_.next();
                 const std::uint8_t b = in_.next();
                 std::int16_t code = b;
@@ -262,10 +269,29 @@ private:
                 fake_.suspendResult = (b & 2) ? 0 : 1;
                 break;
             }
+            case Focus: {
+                // A field, its spinner, the mode list, or out of the window.
+                const std::uint8_t b = in_.next();
+                const Pair& to = kPairs[(b >> 2) % kPairCount];
+                const char* const where[] = {to.field, to.spinner, "cmbmodus", nullptr};
+                const char* name = where[b % 4];
+                focusOn(name ? std::optional<std::size_t>(row(name)) : std::nullopt);
+                break;
+            }
             case kOps:
                 break;
         }
         noteFiring();
+    }
+
+    // The focus moves; the field it leaves shows its spinner's text.
+    void focusOn(std::optional<std::size_t> to) {
+        const std::optional<std::size_t> from = main()->focusedRow();
+        app_.focusChanged(WindowId::Main, to);
+        if (!main() || !from || from == to) return;
+        for (const Pair& p : kPairs)
+            if (*from == row(p.field) && control(p.field).text() != canonical(p, control(p.spinner).value()))
+                breach(std::string("the focus left ") + p.field + " showing \"" + control(p.field).text() + "\"");
     }
 
     // A single-line text box with a caret, a selection and a character limit.
@@ -353,8 +379,14 @@ private:
         countdown_ = m->opt(0).selected();
         startMs_ = fake_.nowMs();
         countTotal_ = -1;
+        const std::optional<std::size_t> focus = m->focusedRow();
         app_.click(WindowId::Main, row("cmd_start"));
         m = main();
+        if (m && focus && m->Timer1.enabled())
+            for (const Pair& p : kPairs)
+                if (*focus == row(p.field) && control(p.field).text() != canonical(p, control(p.spinner).value()))
+                    breach(std::string("a run started with ") + p.field + " showing \"" + control(p.field).text() +
+                           "\"");
         if (!m || !m->Timer1.enabled() || !countdown_) return;
         countTotal_ = m->restSek;
         if (countTotal_ < 0 || countTotal_ > 86399) breach("a countdown of " + std::to_string(countTotal_) + " s");
@@ -436,6 +468,8 @@ private:
             if (spinner.thumbPosition() < 0 || spinner.thumbPosition() > spinner.thumbRange())
                 breach("thumb outside its scroll range: " + where);
             if (v != roundHalfEven(leadingNumber(t))) breach("spinner not in step with its field: " + where);
+            // Shown and used are one number: nothing but ASCII digits stands.
+            if (t.find_first_not_of("0123456789") != std::string::npos) breach("field not plain digits: " + where);
             // The box cuts what the user enters; what the program writes itself
             // is the spinner's text or the bottom clamp's "0", never longer.
             if (utf16Length(characters(t)) > static_cast<std::size_t>(field.spec().maxLength))

@@ -9,7 +9,7 @@ from 0x80 up selects everything after the caret.
 """
 import pathlib
 
-KEY, PASTE, DELETE, UP, DOWN, MODE, START, STOP, LIST, TICK, WALL, REFUSE, THUMB, ENTER_ESCAPE = range(14)
+KEY, PASTE, DELETE, UP, DOWN, MODE, START, STOP, LIST, TICK, WALL, REFUSE, THUMB, ENTER_ESCAPE, FOCUS = range(15)
 STD, MIN, SEK, STD2, MIN2, SEK2 = range(6)
 TIMER1, TBLINK, TBLINK2 = range(3)
 
@@ -29,6 +29,14 @@ def paste(field, text, caret=0, selection=255):
 def key(field, code, caret=255, selection=0):
     wide = [0xF0, code & 0xFF, (code >> 8) & 0xFF] if code < 0 or code >= 0xF0 else [code]
     return [KEY, field] + wide + [caret, selection]
+
+
+def focused_key(field, code, caret=255, selection=0):
+    return [KEY, field | 0x80, code, caret, selection]
+
+
+def focus(field, where=0):
+    return [FOCUS, field << 2 | where]
 
 
 def tick(timer=TIMER1, tenths=100):
@@ -57,6 +65,10 @@ SEEDS = {
     "odd-pastes": header() + paste(MIN, "-5") + paste(MIN, "2.5") + paste(MIN, "3.5") + paste(STD, "&HF")
     + paste(STD, "1e1") + paste(SEK, "1a") + paste(STD, "999") + paste(SEK, "ä9") + paste(STD, "０𝟗") + paste(STD, " 7")
     + [DELETE, STD, 0, 0],
+    "typed-with-focus": header() + focused_key(SEK, 8) + focused_key(SEK, 8) + focused_key(SEK, ord("3"))
+    + focused_key(SEK, ord("0")) + focus(SEK, 1) + focused_key(MIN, ord("7")) + focused_key(MIN, ord("5"))
+    + focused_key(STD, ord("5")) + focus(STD, 3) + [MODE, 1] + focused_key(STD2, ord("2"), 0, 255) + focused_key(STD2, ord("1"))
+    + focus(MIN2, 0) + key(MIN2, ord("4"), 0, 255) + [LIST, 3, START] + ticks(2),
     "no-mode": header() + [LIST, 0, START] + ticks(2, TBLINK) + [LIST, 3, START] + ticks(2),
     "refused-action": header() + [REFUSE, 1, LIST, 2, START] + tick() + ticks(2, TBLINK),
     "day-change-during-splash": header(23, 59, 59, 3) + [MODE, 1, START] + ticks(2),

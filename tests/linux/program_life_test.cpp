@@ -152,7 +152,7 @@ private slots:
         QVERIFY(waitFor([&] { return p.window(WindowId::Main) != nullptr; }, 5000));
         chooseMode(p, "Neustart");
         typeOver(p.widget<QLineEdit>(WindowId::Main, "txtSek"), "3");
-        QCOMPARE(p.state(WindowId::Main, "txtSek").text(), std::string("03"));
+        QCOMPARE(p.state(WindowId::Main, "txtSek").text(), std::string("3"));
 
         QStringList shown;
         QTimer watch;

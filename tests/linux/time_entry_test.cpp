@@ -28,104 +28,162 @@ private slots:
     }
     void cleanup() { p_.reset(); }
 
-    void typedCharactersPassTheKeyFilter_data() {
-        QTest::addColumn<QString>("field");
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("a minute gets its leading zero") << "txtMin"
-                                                        << "7"
-                                                        << "07";
-        QTest::newRow("letters and signs are dropped") << "txtMin"
-                                                       << "a-5."
-                                                       << "05";
-        QTest::newRow("the hour writes no leading zero") << "txtStd"
-                                                         << "05"
-                                                         << "5";
-        QTest::newRow("too large an hour is its top") << "txtStd"
-                                                      << "50"
-                                                      << "23";
-        QTest::newRow("999 in the three-place hour") << "txtStd"
-                                                     << "999"
-                                                     << "23";
-        QTest::newRow("the rewrite leaves no room for a second digit") << "txtSek"
-                                                                       << "75"
-                                                                       << "07";
-        QTest::newRow("a blank and a comma are dropped") << "txtSek"
-                                                         << " ,3"
-                                                         << "03";
+    // Keys as the desktop delivers them, to the focused widget of the window:
+    // "*" selects the whole text (End, Shift+Home), "<" is Backspace, "x"
+    // Home and Delete; any other character is typed as it is.
+    void press(const QString& keys) {
+        for (QChar k : keys) {
+            if (k == '*') {
+                key(p_->window(WindowId::Main), Qt::Key_End);
+                key(p_->window(WindowId::Main), Qt::Key_Home, Qt::ShiftModifier);
+            } else if (k == '<') {
+                key(p_->window(WindowId::Main), Qt::Key_Backspace);
+            } else if (k == 'x') {
+                key(p_->window(WindowId::Main), Qt::Key_Home);
+                key(p_->window(WindowId::Main), Qt::Key_Delete);
+            } else {
+                QTest::keyClick(p_->window(WindowId::Main)->windowHandle(), k.toLatin1());
+            }
+        }
     }
-    void typedCharactersPassTheKeyFilter() {
+
+    void typedDigitsStandUntilTabTakesTheFocusAway_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("shown");  // while the field has the focus
+        QTest::addColumn<QString>("left");   // once Tab has moved it on
+        const struct {
+            const char *name, *field, *keys, *shown, *left;
+        } rows[] = {
+            {"seconds cleared by Backspace, then 30", "txtSek", "<<30", "30", "30"},
+            {"one digit gets its zero on leaving", "txtSek", "*3", "3", "03"},
+            {"minutes 45", "txtMin", "*45", "45", "45"},
+            {"the hour 05 loses its zero on leaving", "txtStd", "*05", "05", "5"},
+            {"clock hour 21", "txtStd2", "*21", "21", "21"},
+            {"clock minute 7", "txtMin2", "*7", "7", "07"},
+            {"clock second 45", "txtSek2", "*45", "45", "45"},
+            {"75 is clamped at once", "txtSek", "*75", "59", "59"},
+            {"50 in the hour is clamped at once", "txtStd", "*50", "23", "23"},
+            {"999 in the clock hour", "txtStd2", "*999", "23", "23"},
+            {"letters and signs are dropped", "txtMin", "*a-5.", "5", "05"},
+            {"a blank and a comma are dropped", "txtSek2", "* ,3", "3", "03"},
+            {"Backspace takes the last digit", "txtMin", "*45<", "4", "04"},
+            {"Backspace twice empties", "txtMin2", "*45<<", "", "00"},
+            {"Delete takes the first digit", "txtSek", "*45x", "5", "05"},
+            {"Delete leaves a zero", "txtStd", "*20x", "0", "0"},
+        };
+        for (const auto& r : rows) QTest::newRow(r.name) << r.field << r.keys << r.shown << r.left;
+    }
+    void typedDigitsStandUntilTabTakesTheFocusAway() {
         QFETCH(QString, field);
-        QFETCH(QString, typed);
+        QFETCH(QString, keys);
         QFETCH(QString, shown);
-        QLineEdit* edit = this->field(field.toStdString());
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, typed);
+        QFETCH(QString, left);
+        const std::string name = field.toStdString();
+        if (field.endsWith('2')) clickThroughWindow(p_->control(WindowId::Main, "opt", 1));
+        QLineEdit* edit = this->field(name);
+        clickThroughWindow(edit);
+        QVERIFY(edit->hasFocus());
+        press(keys);
         QCOMPARE(edit->text(), shown);
-        QCOMPARE(QString::fromStdString(text(field.toStdString())), shown);
+        QCOMPARE(QString::fromStdString(text(name)), shown);
+        key(edit, Qt::Key_Tab);
+        QVERIFY(!edit->hasFocus());
+        QCOMPARE(edit->text(), left);
+        QCOMPARE(QString::fromStdString(text(name)), left);
+    }
+
+    void theCaretStandsAtTheEndAfterTheProgramWrites() {
+        QLineEdit* edit = field("txtSek");
+        clickThroughWindow(edit);
+        press("*75");
+        QCOMPARE(edit->text(), QString("59"));
+        QCOMPARE(edit->cursorPosition(), 2);
+        press("<");
+        QCOMPARE(edit->text(), QString("5"));
+        // The wheel over the spinner leaves the focus in the field.
+        auto* bar = qobject_cast<QScrollBar*>(control("vsSek"));
+        QWheelEvent notch(QPointF(bar->rect().center()),
+                          QPointF(bar->mapToGlobal(bar->rect().center())),
+                          QPoint(),
+                          QPoint(0, 120),
+                          Qt::NoButton,
+                          Qt::NoModifier,
+                          Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(bar, &notch);
+        QVERIFY(edit->hasFocus());
+        QCOMPARE(edit->text(), QString("06"));
+        QCOMPARE(edit->cursorPosition(), 2);
+        press("<<9");
+        QCOMPARE(edit->text(), QString("9"));
+        QCOMPARE(value("vsSek"), 9);
+    }
+
+    void aClockTimeTypedFieldByFieldIsTheTimeThatRuns() {
+        clickThroughWindow(p_->control(WindowId::Main, "opt", 1));
+        for (const auto& [name, typed] : {std::pair{"txtStd2", "*21"}, {"txtMin2", "*17"}, {"txtSek2", "*45"}}) {
+            clickThroughWindow(field(name));
+            press(typed);
+        }
+        clickThroughWindow(control("cmd_start"));
+        QVERIFY(p_->app().main()->Timer1.enabled());
+        QCOMPARE(field("txtStd2")->text(), QString("21"));
+        QCOMPARE(field("txtMin2")->text(), QString("17"));
+        QCOMPARE(field("txtSek2")->text(), QString("45"));
+        const LocalDateTime z = p_->app().main()->zielZeit;
+        QCOMPARE(z.day, kMorning.day);
+        QCOMPARE(z.hour, 21);
+        QCOMPARE(z.minute, 17);
+        QCOMPARE(z.second, 45);
     }
 
     void digitsBeyondTheLimitAreRefusedByTheBoxItself() {
         QLineEdit* edit = field("txtMin");
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_5);
-        QCOMPARE(edit->text(), QString("05"));
-        edit->end(false);
-        QTest::keyClick(edit, Qt::Key_9);
-        QCOMPARE(edit->text(), QString("05"));
-        QCOMPARE(value("vsMin"), 5);
+        clickThroughWindow(edit);
+        press("*45");
+        QCOMPARE(edit->text(), QString("45"));
+        press("9");
+        QCOMPARE(edit->text(), QString("45"));
+        QCOMPARE(value("vsMin"), 45);
     }
 
-    void backspaceAndDeleteEditControlCharactersDoNot() {
+    void controlCharactersEditNothing() {
         QLineEdit* edit = field("txtSek");
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_4);
-        QCOMPARE(edit->text(), QString("04"));
+        clickThroughWindow(edit);
+        press("*42");
         QGuiApplication::clipboard()->setText("17");
         // Ctrl+V, Ctrl+X, Enter and Escape type control codes that the filter drops.
-        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-        QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
-        QTest::keyClick(edit, Qt::Key_Return);
-        QTest::keyClick(edit, Qt::Key_Escape);
-        QCOMPARE(edit->text(), QString("04"));
-        // Backspace leaves "0": the spinner goes back to 0 and writes "00".
-        edit->end(false);
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        QCOMPARE(text("txtSek"), std::string("00"));
-        // Delete leaves "0", whose number the spinner already holds.
-        edit->home(false);
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QCOMPARE(text("txtSek"), std::string("0"));
-        QCOMPARE(edit->text(), QString("0"));
-        QCOMPARE(value("vsSek"), 0);
+        key(edit, Qt::Key_V, Qt::ControlModifier);
+        key(edit, Qt::Key_X, Qt::ControlModifier);
+        key(edit, Qt::Key_Return);
+        key(edit, Qt::Key_Escape);
+        QCOMPARE(edit->text(), QString("42"));
+        QCOMPARE(value("vsSek"), 42);
     }
 
     // On X11 the Delete key comes with the DEL character (127) as its text; it
     // is a key that deletes all the same, not a character for the filter.
     void deleteAsTheXServerDeliversItDeletes() {
         QLineEdit* edit = field("txtSek");
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_4);
+        clickThroughWindow(edit);
+        press("*42");
         edit->home(false);
         QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(QChar(127)));
         QApplication::sendEvent(edit, &del);
-        QCOMPARE(edit->text(), QString("4"));
-        QCOMPARE(text("txtSek"), std::string("4"));
-        QCOMPARE(value("vsSek"), 4);
+        QCOMPARE(edit->text(), QString("2"));
+        QCOMPARE(text("txtSek"), std::string("2"));
+        QCOMPARE(value("vsSek"), 2);
     }
 
     void textAnInputMethodCommitsPassesTheFilterToo() {
         QLineEdit* edit = field("txtMin");
-        edit->setFocus();
-        edit->selectAll();
+        clickThroughWindow(edit);
+        press("*");
         QInputMethodEvent composed;
         composed.setCommitString("a5");
         QApplication::sendEvent(edit, &composed);
-        QCOMPARE(edit->text(), QString("05"));
+        QCOMPARE(edit->text(), QString("5"));
         QCOMPARE(value("vsMin"), 5);
     }
 
@@ -145,9 +203,15 @@ private slots:
         QTest::newRow("1a reads 1") << "7"
                                     << "1a"
                                     << "01";
-        QTest::newRow("cut at the limit, then clamped") << "7"
-                                                        << "345"
-                                                        << "34";
+        QTest::newRow("cut at the limit") << "7"
+                                          << "345"
+                                          << "34";
+        QTest::newRow("full-width digits read as 0") << "7"
+                                                     << "\uFF11\uFF12"
+                                                     << "00";
+        QTest::newRow("a fraction gives way to the spinner's text") << "0"
+                                                                    << ".5"
+                                                                    << "00";
     }
     void pastedTextBypassesTheFilterAndIsHandledLikeTypedText() {
         QFETCH(QString, before);
