@@ -93,8 +93,8 @@ int Control::thumbRange() const {
 }
 
 // The one place that knows which way a spinner runs.
-int Control::thumbPosition() const {
-    return spec_->min >= spec_->max ? spec_->min - value_ : value_ - spec_->min;
+int Control::thumbAt(const ControlSpec& spinner, int value) {
+    return spinner.min >= spinner.max ? spinner.min - value : value - spinner.min;
 }
 
 void Control::spin(SpinAction action, int position) {

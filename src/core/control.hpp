@@ -52,7 +52,8 @@ public:
     // Scroll positions run 0..thumbRange(), 0 at the upper arrow, where the
     // value is the layout's min; here min is the larger number.
     int thumbRange() const;
-    int thumbPosition() const;
+    int thumbPosition() const { return thumbAt(*spec_, value_); }
+    static int thumbAt(const ControlSpec& spinner, int value);
     // The user's arrow moves the thumb one position; a thumb let go at a
     // position takes that position, kept within the range.
     void spin(SpinAction action, int position = 0);
@@ -90,6 +91,11 @@ public:
     // Runs the KeyPress handler, which may change or (0) discard the code.
     void keyPress(std::int16_t& code);
 
+    // Marks the control's present state as news for assistive technology (a
+    // run started, stopped or fired); a shell tells it whenever this moves.
+    void announce() { ++announceCount_; }
+    unsigned announceCount() const { return announceCount_; }
+
 private:
     friend class Form;
     std::function<void()> onClick_;
@@ -111,6 +117,7 @@ private:
     int interval_;
     unsigned armCount_ = 0;
     unsigned changes_ = 0;
+    unsigned announceCount_ = 0;
 };
 
 // What a shell's real timer must do to follow a timer control: run while the

@@ -143,6 +143,7 @@ void MainForm::cmd_start_Click() {
         countTotal_ = restSek;
         countStartMs_ = app_.platform().monotonicMs();
         Label5.setText("Aktion wird gestartet");
+        Label5.announce();
         return;
     }
 
@@ -171,7 +172,11 @@ void MainForm::Timer1_Timer() {
         return;
     }
     const std::int64_t d = secondsBetween(app_.platform().localNow(), zielZeit);
-    Label5.setText("Aktion am: " + app_.generalDate(zielZeit));
+    // The same text each tick: news only the first time, when the run shows.
+    const std::string target = "Aktion am: " + app_.generalDate(zielZeit);
+    const bool news = Label5.text() != target;
+    Label5.setText(target);
+    if (news) Label5.announce();
     if (d < 1) fire();
 }
 
@@ -180,6 +185,7 @@ void MainForm::fire() {
     cmd_stop.setEnabled(false);
     // Awake no longer: a suspension must not be held off by the run itself.
     app_.keepAwake(false);
+    Label5.announce();
     app_.powerAction(cmbmodus.text());
 }
 
@@ -199,6 +205,7 @@ void MainForm::cmd_stop_Click() {
     Timer1.setEnabled(false);
     app_.keepAwake(false);
     Label5.setText("Aktion gestoppt.");
+    Label5.announce();
 }
 
 void MainForm::tblink_Timer() {
