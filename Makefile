@@ -10,9 +10,12 @@ JOBS    ?= $(shell nproc)
 
 # Debian 12 packages the build and the tests need. The Linux program: Qt 6
 # with its xcb and offscreen platforms and its own texts in German; its tests:
-# private D-Bus buses with python3-dbusmock, the desktop-file checkers.
+# private D-Bus buses with python3-dbusmock, the desktop-file checkers, and
+# the accessibility bus with its Python client, to read the windows as a
+# screen reader does.
 LINUX_PACKAGES := qt6-base-dev qt6-qpa-plugins qt6-translations-l10n \
-                  dbus python3-dbusmock desktop-file-utils appstream
+                  dbus python3-dbusmock desktop-file-utils appstream \
+                  at-spi2-core python3-pyatspi
 PACKAGES := cmake make g++ libgtest-dev googletest python3 clang libclang-rt-dev \
             g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
             wine wine64 xvfb xauth imagemagick \

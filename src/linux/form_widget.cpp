@@ -129,6 +129,7 @@ void FormWidget::build(const Form& form) {
         if (rows[row].kind == Kind::Frame && controls_[row]) controls_[row]->lower();
 
     orderTabs();
+    describeForAssistiveTechnology(*this);
     sync(form);
 }
 
@@ -309,6 +310,7 @@ void FormWidget::sync(const Form& form) {
         if (QWidget* w = controls_[row]; w && form.control(row).enabled() && !w->isEnabled()) w->setEnabled(true);
     for (std::size_t row : rows) syncControl(row, form.control(row));
     clock_.follow(form);
+    announcer_.follow(*this, form);
 }
 
 void FormWidget::syncControl(std::size_t row, const Control& c) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "accessible.hpp"
 #include "change_follower.hpp"
 #include "form.hpp"
 #include "layout.hpp"
@@ -52,6 +53,8 @@ public:
     bool timerRunning(std::size_t row) const { return clock_.running(row); }
     // Delivers a running timer's tick now, as its moment would; false when it does not run.
     bool tickTimer(std::size_t row) { return clock_.tickNow(row); }
+    // The core's window, while it is still the one this window was made for.
+    const Form* liveForm() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -61,8 +64,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The core's window, while it is still the one this window was made for.
-    const Form* liveForm() const;
     // An event of the user's: the toolkit may have changed a widget on its
     // own, so every widget is brought in line afterwards.
     template <class Event>
@@ -87,6 +88,7 @@ private:
     std::string caption_;
     WindowClock clock_;
     std::vector<QButtonGroup*> groups_;
+    Announcer announcer_;
 };
 
 }  // namespace tarvix::qt

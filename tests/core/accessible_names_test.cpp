@@ -3,7 +3,7 @@
 // of a run the status line announces.
 #include <string>
 
-#include "accessible.hpp"
+#include "accessible_names.hpp"
 #include "tarvix_fixture.hpp"
 
 namespace tarvix::test {
@@ -55,7 +55,7 @@ TEST_F(Accessible, EveryControlOfBothWindowsHasTheNameAScreenReaderReads) {
         {WindowId::Main, "Frame3", -1, "Status:", Role::Grouping},
         {WindowId::Main, "Label5", -1, "Tarvix ist bereit", Role::Label},
         {WindowId::Main, "cmd_start", -1, "Starten", Role::PushButton},
-        {WindowId::Main, "Line1", -1, "", Role::None},
+        {WindowId::Main, "Line1", -1, "", Role::Separator},
         {WindowId::About, "picIcon", -1, "Logo", Role::Graphic},
         {WindowId::About, "cmdOK", -1, "OK", Role::PushButton},
         {WindowId::About, "cmdSysInfo", -1, "Systeminfo...", Role::PushButton},

@@ -1,4 +1,4 @@
-#include "accessible.hpp"
+#include "accessible_names.hpp"
 
 #include <algorithm>
 #include <span>
@@ -78,6 +78,7 @@ Role accessibleRole(Kind kind) {
         case Kind::PictureBox:
             return Role::Graphic;
         case Kind::Line:
+            return Role::Separator;
         case Kind::Timer:
             break;
     }

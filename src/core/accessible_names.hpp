@@ -16,7 +16,7 @@ namespace tarvix {
 
 class Form;
 
-enum class Role { None, Label, PushButton, Grouping, Text, SpinButton, ComboBox, RadioButton, Graphic };
+enum class Role { None, Label, PushButton, Grouping, Text, SpinButton, ComboBox, RadioButton, Graphic, Separator };
 
 struct AccessibleSpec {
     std::string_view control;

@@ -1,0 +1,212 @@
+#!/usr/bin/python3
+"""Reads the real windows of the program through AT-SPI, as Orca does, and
+checks what a screen reader hears: every control's name and role, the
+option buttons' checked state, the spinners' numbers (also set from here),
+and the status line's news at a run's start and stop, not every second.
+
+  atspi_test.py FAKE_TARVIX
+
+Run inside a private session bus (atspi-test.sh): it starts the accessibility
+bus launcher there, then the program on the test platform, whose power
+actions are records only. Exit code 0 when everything holds.
+"""
+
+import os
+import subprocess
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Gio, GLib  # noqa: E402
+import pyatspi  # noqa: E402
+
+LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+failures = []
+
+
+def check(ok, what):
+    print(("ok   " if ok else "FAIL ") + what)
+    if not ok:
+        failures.append(what)
+
+
+def pump(seconds):
+    """Runs the main loop, where AT-SPI events arrive, for a while."""
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        while context.pending():
+            context.iteration(False)
+        time.sleep(0.01)
+
+
+def wait_for(find, seconds, what):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        found = find()
+        if found:
+            return found
+        pump(0.1)
+    raise SystemExit("timed out waiting for " + what)
+
+
+def name_owned(name):
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    reply = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                          "NameHasOwner", GLib.Variant("(s)", (name,)), None, 0, 1000, None)
+    return reply.unpack()[0]
+
+
+def descendants(node):
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+def application(pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except GLib.Error:
+            pass
+    return None
+
+
+def frame(app, title):
+    for i in range(app.childCount):
+        f = app.getChildAtIndex(i)
+        if f is not None and f.name == title and f.childCount > 0:
+            return f
+    return None
+
+
+def tree(f):
+    """(name, role name) of every control of a window, in tree order."""
+    return [(c.name, c.getRoleName()) for c in descendants(f)]
+
+
+def find(f, name, role):
+    for c in descendants(f):
+        if c.name == name and c.getRole() == role:
+            return c
+    raise SystemExit("no %s named %r" % (role, name))
+
+
+def press(control):
+    action = control.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    action.doAction(names.index("Press") if "Press" in names else 0)
+
+
+def text_of(control):
+    t = control.queryText()
+    return t.getText(0, t.characterCount)
+
+
+def main(argv):
+    program = argv[1]
+    launcher = subprocess.Popen([LAUNCHER, "--launch-immediately"])
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8")
+    tarvix = None
+    try:
+        wait_for(lambda: name_owned("org.a11y.Bus"), 10, "the accessibility bus")
+        tarvix = subprocess.Popen([program], env=env, stdout=subprocess.PIPE, text=True)
+        app = wait_for(lambda: application(tarvix.pid), 20, "the program on the accessibility bus")
+        main_window = wait_for(lambda: frame(app, "Tarvix"), 20, "the main window")
+        for name, role in tree(main_window):
+            print("  main: %-24r %s" % (name, role))
+        check_main(main_window)
+        check_run(main_window)
+        press(find(main_window, "Info", pyatspi.ROLE_PUSH_BUTTON))
+        about = wait_for(lambda: frame(app, "Info zu Tarvix"), 10, "the About window")
+        for name, role in tree(about):
+            print("  about: %-24r %s" % (name, role))
+        check_about(about)
+    finally:
+        if tarvix is not None:
+            tarvix.terminate()
+            out, _ = tarvix.communicate(timeout=10)
+            check("would have started" not in out, "no power action was even asked for")
+        launcher.terminate()
+        launcher.wait(timeout=10)
+    if failures:
+        print("%d failed" % len(failures))
+        return 1
+    return 0
+
+
+def check_main(w):
+    heard = tree(w)
+    for name, role in [
+        (".: Tarvix :.", "label"), ("Info", "push button"), ("Einstellungen:", "panel"),
+        ("Stunden:", "label"), ("Minuten:", "label"), ("Sekunden:", "label"),
+        ("In:", "radio button"), ("Um:", "radio button"),
+        ("In: Stunden", "text"), ("In: Minuten", "text"), ("In: Sekunden", "text"),
+        ("Um: Stunden", "text"), ("Um: Minuten", "text"), ("Um: Sekunden", "text"),
+        ("In: Stunden", "spin button"), ("In: Minuten", "spin button"), ("In: Sekunden", "spin button"),
+        ("Um: Stunden", "spin button"), ("Um: Minuten", "spin button"), ("Um: Sekunden", "spin button"),
+        ("Uhr", "label"), ("Modus:", "panel"), ("Modus", "combo box"), ("Status:", "panel"),
+        ("Tarvix ist bereit", "label"), ("Starten", "push button"), ("Stoppen", "push button"),
+        ("V.0.9.3", "label"), ("", "separator"),
+    ]:
+        check((name, role) in heard, "main window: %s %r" % (role, name))
+    check(not any(role == "filler" for _, role in heard), "main window: no unnamed filler")
+    checked = {n: find(w, n, pyatspi.ROLE_RADIO_BUTTON).getState().contains(pyatspi.STATE_CHECKED)
+               for n in ("In:", "Um:")}
+    check(checked == {"In:": True, "Um:": False}, "\"In:\" checked, \"Um:\" not: %r" % checked)
+
+    spinner = find(w, "In: Sekunden", pyatspi.ROLE_SPIN_BUTTON)
+    value = spinner.queryValue()
+    check((value.currentValue, value.minimumValue, value.maximumValue) == (0, 0, 59),
+          "\"In: Sekunden\" spinner: 0 of 0..59, not its scroll position")
+    hours = find(w, "Um: Stunden", pyatspi.ROLE_SPIN_BUTTON).queryValue()
+    check(hours.maximumValue == 23, "\"Um: Stunden\" spinner runs to 23")
+    value.currentValue = 5
+    pump(0.3)
+    field = find(w, "In: Sekunden", pyatspi.ROLE_TEXT)
+    check(text_of(field) == "05", "a value set on the spinner shows in its field: %r" % text_of(field))
+    check(value.currentValue == 5, "and the spinner reports it")
+
+
+def check_run(w):
+    status = find(w, "Tarvix ist bereit", pyatspi.ROLE_LABEL)
+    news = []
+
+    def heard(event):
+        # Read as Orca would, when told: the start's text stands for a second.
+        if event.source == status:
+            news.append(event.source.name)
+
+    pyatspi.Registry.registerEventListener(heard, "object:property-change:accessible-name")
+    pump(0.3)
+    press(find(w, "Starten", pyatspi.ROLE_PUSH_BUTTON))
+    pump(3.4)
+    during = status.name
+    press(find(w, "Stoppen", pyatspi.ROLE_PUSH_BUTTON))
+    pump(0.5)
+    pyatspi.Registry.deregisterEventListener(heard, "object:property-change:accessible-name")
+    check(during.startswith("Countdown: 00:00:0"), "the status line reads the countdown: %r" % during)
+    check(status.name == "Aktion gestoppt.", "the status line reads the stop: %r" % status.name)
+    check(news == ["Aktion wird gestartet", "Aktion gestoppt."],
+          "told of the start and the stop, not of every second: %r" % news)
+
+
+def check_about(w):
+    heard = tree(w)
+    for name, role in [("Logo", "image"), ("OK", "push button"), ("Systeminfo...", "push button"),
+                       ("Entwickelt von:", "panel"), ("Zur Zeitsteuerung des Tarvix Prozesses.", "label"),
+                       ("Version 0.9.3", "label"), ("Tarvix", "label")]:
+        check((name, role) in heard, "About window: %s %r" % (role, name))
+    check(not any(role == "filler" for _, role in heard), "About window: no unnamed filler")
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
