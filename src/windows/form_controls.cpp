@@ -134,6 +134,7 @@ bool FormWindow::createControls(const Form& form) {
 
     applyFonts();
     layout();
+    accessibility_.describe(*this, form);
     return true;
 }
 

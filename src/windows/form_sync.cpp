@@ -16,6 +16,7 @@ void FormWindow::sync(const Form& form) {
     const std::wstring caption = widen(form.caption());
     if (windowText(hwnd_) != caption) SetWindowTextW(hwnd_, caption.c_str());
     for (std::size_t row = 0; row < widgets_.size(); ++row) syncControl(row, form.control(row));
+    accessibility_.follow(*this, form);
     keepFocusUsable(focusBefore);
 }
 

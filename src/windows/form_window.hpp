@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "accessible.hpp"
 #include "fonts.hpp"
 #include "form.hpp"
 #include "layout.hpp"
@@ -174,6 +175,7 @@ private:
     UniqueIcon bigIcon_;
     UniqueIcon smallIcon_;
     UniqueIcon logo_;
+    Accessibility accessibility_;
     // Set while this window writes a text box itself, so that the EN_CHANGE
     // it causes is not taken for the user's edit.
     bool writing_ = false;
