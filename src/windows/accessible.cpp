@@ -4,6 +4,7 @@
 #include <oleacc.h>
 #include <oleauto.h>
 
+#include <iterator>
 #include <string>
 
 #include "accessible_names.hpp"
@@ -18,13 +19,24 @@ namespace {
 // taken from a library whose other GUIDs would then clash with oleacc's own.
 constexpr GUID kAccPropServices = {0xb5f8350b, 0x0548, 0x48b1, {0xa6, 0xee, 0x88, 0xbd, 0x00, 0xb4, 0xa5, 0xe7}};
 constexpr GUID kIAccPropServices = {0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
-constexpr GUID kNameProperty = {0x608d3df8, 0x8128, 0x4aa7, {0xa4, 0x28, 0xf5, 0x5e, 0x49, 0x26, 0x72, 0x91}};
-constexpr GUID kValueProperty = {0x123fe443, 0x211a, 0x4615, {0x95, 0x27, 0xc4, 0x5a, 0x7e, 0x93, 0x71, 0x7a}};
-constexpr GUID kRoleProperty = {0xcb905ff2, 0x7bd1, 0x4c05, {0xb3, 0xc8, 0xe6, 0xc2, 0x41, 0x36, 0x4d, 0x70}};
 // UI Automation's LiveSetting property, which Windows 8 and later take from
 // annotation, and its Polite value. Older systems ignore both.
-constexpr GUID kLiveSettingProperty = {0xc12bcd8e, 0x2a8e, 0x4950, {0x8a, 0xe7, 0x36, 0x25, 0x11, 0x1d, 0x58, 0xeb}};
 constexpr LONG kPolite = 1;
+// The properties annotated, by their bit in Row::annotated.
+constexpr GUID kProperties[] = {
+    {0x608d3df8, 0x8128, 0x4aa7, {0xa4, 0x28, 0xf5, 0x5e, 0x49, 0x26, 0x72, 0x91}},  // PROPID_ACC_NAME
+    {0xcb905ff2, 0x7bd1, 0x4c05, {0xb3, 0xc8, 0xe6, 0xc2, 0x41, 0x36, 0x4d, 0x70}},  // PROPID_ACC_ROLE
+    {0x123fe443, 0x211a, 0x4615, {0x95, 0x27, 0xc4, 0x5a, 0x7e, 0x93, 0x71, 0x7a}},  // PROPID_ACC_VALUE
+    {0xc12bcd8e, 0x2a8e, 0x4950, {0x8a, 0xe7, 0x36, 0x25, 0x11, 0x1d, 0x58, 0xeb}},  // LiveSetting
+};
+enum : unsigned { kName, kRole, kValue, kLiveSetting };
+
+VARIANT number(LONG n) {
+    VARIANT v{};
+    v.vt = VT_I4;
+    v.lVal = n;
+    return v;
+}
 // Windows 8's event for a changed live region; the headers for Windows 7 lack it.
 constexpr DWORD kLiveRegionChanged = 0x8019;
 
@@ -32,25 +44,24 @@ constexpr DWORD kLiveRegionChanged = 0x8019;
 
 Accessibility::~Accessibility() {
     if (!services_) return;
-    for (const auto& [hwnd, property] : annotated_)
-        services_->ClearHwndProps(hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, &property, 1);
+    for (const Row& r : rows_)
+        for (unsigned p = 0; p < std::size(kProperties); ++p)
+            if (r.annotated & (1u << p))
+                services_->ClearHwndProps(r.hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, &kProperties[p], 1);
     services_->Release();
 }
 
-void Accessibility::annotateNumber(HWND control, const GUID& property, LONG number) {
-    if (!services_) return;
-    VARIANT value{};
-    value.vt = VT_I4;
-    value.lVal = number;
-    if (SUCCEEDED(services_->SetHwndProp(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, property, value)))
-        annotated_.emplace_back(control, property);
+void Accessibility::annotate(Row& row, unsigned property, LONG value) {
+    if (services_ &&
+        SUCCEEDED(services_->SetHwndProp(
+            row.hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, kProperties[property], number(value))))
+        row.annotated |= 1u << property;
 }
 
-void Accessibility::annotateText(HWND control, const GUID& property, const std::wstring& text) {
-    if (!services_) return;
-    if (SUCCEEDED(
-            services_->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, property, text.c_str())))
-        annotated_.emplace_back(control, property);
+void Accessibility::annotate(Row& row, unsigned property, const wchar_t* text) {
+    if (services_ && SUCCEEDED(services_->SetHwndPropStr(
+                         row.hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, kProperties[property], text)))
+        row.annotated |= 1u << property;
 }
 
 void Accessibility::describe(const FormWindow& window, const Form& form) {
@@ -59,11 +70,15 @@ void Accessibility::describe(const FormWindow& window, const Form& form) {
         FAILED(CoCreateInstance(
             kAccPropServices, nullptr, CLSCTX_INPROC_SERVER, kIAccPropServices, reinterpret_cast<void**>(&services_))))
         services_ = nullptr;
-    for (std::size_t row = 0; row < ws.controls.size(); ++row) {
-        HWND h = window.control(row);
-        const std::wstring name = widen(fixedAccessibleName(ws, row));
-        if (!h || name.empty()) continue;
-        const Kind kind = ws.controls[row].kind;
+    rows_.assign(ws.controls.size(), Row{});
+    for (std::size_t i = 0; i < ws.controls.size(); ++i) {
+        Row& row = rows_[i];
+        row.hwnd = window.control(i);
+        if (!row.hwnd) continue;
+        if (announcesChanges(ws, i)) annotate(row, kLiveSetting, kPolite);
+        const std::wstring name = widen(fixedAccessibleName(ws, i));
+        if (name.empty()) continue;
+        const Kind kind = ws.controls[i].kind;
         if (namedByLabel(kind)) {
             // Hidden, and a group of its own, so that it joins no option group.
             HWND label = CreateWindowExW(0,
@@ -76,44 +91,45 @@ void Accessibility::describe(const FormWindow& window, const Form& form) {
                                          0,
                                          window.hwnd(),
                                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(-1)),
-                                         reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(h, GWLP_HINSTANCE)),
+                                         reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(row.hwnd, GWLP_HINSTANCE)),
                                          nullptr);
             if (!label) continue;
             // Inserted after the one above the control: just above it.
-            HWND above = GetWindow(h, GW_HWNDPREV);
+            HWND above = GetWindow(row.hwnd, GW_HWNDPREV);
             SetWindowPos(label, above ? above : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         } else if (kind == Kind::PictureBox) {
             // An owner-drawn picture shows no text: its text is its name.
-            SetWindowTextW(h, name.c_str());
+            SetWindowTextW(row.hwnd, name.c_str());
         } else {
-            annotateText(h, kNameProperty, name);
-            if (kind == Kind::Spinner) annotateNumber(h, kRoleProperty, ROLE_SYSTEM_SPINBUTTON);
+            annotate(row, kName, name.c_str());
+            if (kind == Kind::Spinner) annotate(row, kRole, ROLE_SYSTEM_SPINBUTTON);
         }
     }
-    for (std::size_t row = 0; row < ws.controls.size(); ++row)
-        if (HWND h = window.control(row); h && announcesChanges(ws, row))
-            annotateNumber(h, kLiveSettingProperty, kPolite);
-    numbers_.assign(ws.controls.size(), -1);
-    news_.assign(ws.controls.size(), 0);
     follow(window, form);
 }
 
-void Accessibility::follow(const FormWindow& window, const Form& form) {
-    const WindowSpec& ws = form.spec();
-    for (std::size_t row = 0; row < numbers_.size(); ++row) {
-        HWND h = window.control(row);
-        if (!h) continue;
-        if (const auto v = accessibleValue(form, row); v && v->current != numbers_[row]) {
-            numbers_[row] = v->current;
-            annotateText(h, kValueProperty, widen(std::to_string(v->current)));
-            NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, h, OBJID_CLIENT, CHILDID_SELF);
+void Accessibility::follow(const FormWindow&, const Form& form) {
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        Row& row = rows_[i];
+        if (!row.hwnd) continue;
+        if (const auto v = accessibleValue(form, i); v && v->current != row.number) {
+            row.number = v->current;
+            wchar_t digits[12];
+            wchar_t* at = std::end(digits);
+            *--at = L'\0';
+            for (unsigned n = static_cast<unsigned>(v->current);; n /= 10) {
+                *--at = static_cast<wchar_t>(L'0' + n % 10);
+                if (n < 10) break;
+            }
+            annotate(row, kValue, at);
+            NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, row.hwnd, OBJID_CLIENT, CHILDID_SELF);
         }
-        const unsigned news = form.control(row).announceCount();
-        if (news == news_[row]) continue;
-        news_[row] = news;
-        if (!announcesChanges(ws, row)) continue;
-        NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, h, OBJID_CLIENT, CHILDID_SELF);
-        NotifyWinEvent(kLiveRegionChanged, h, OBJID_CLIENT, CHILDID_SELF);
+        const unsigned news = form.control(i).announceCount();
+        if (news == row.news) continue;
+        row.news = news;
+        if (!announcesChanges(form.spec(), i)) continue;
+        NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, row.hwnd, OBJID_CLIENT, CHILDID_SELF);
+        NotifyWinEvent(kLiveRegionChanged, row.hwnd, OBJID_CLIENT, CHILDID_SELF);
     }
 }
 

@@ -9,8 +9,6 @@
 
 #include <windows.h>
 
-#include <string>
-#include <utility>
 #include <vector>
 
 #include "form.hpp"
@@ -34,14 +32,19 @@ public:
     void follow(const FormWindow& window, const Form& form);
 
 private:
-    void annotateNumber(HWND control, const GUID& property, LONG number);
-    void annotateText(HWND control, const GUID& property, const std::wstring& text);
+    // What is known of one row: the news and number last told, and which
+    // annotations it was given (bits by kProperties), to be cleared again.
+    struct Row {
+        HWND hwnd = nullptr;
+        unsigned news = 0;
+        int number = -1;
+        unsigned annotated = 0;
+    };
+    void annotate(Row& row, unsigned property, LONG value);
+    void annotate(Row& row, unsigned property, const wchar_t* text);
 
     IAccPropServices* services_ = nullptr;
-    // What was annotated, to be cleared again.
-    std::vector<std::pair<HWND, GUID>> annotated_;
-    std::vector<unsigned> news_;
-    std::vector<int> numbers_;
+    std::vector<Row> rows_;
 };
 
 }  // namespace tarvix::win

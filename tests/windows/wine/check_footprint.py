@@ -17,7 +17,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from check_version_resource import PE, BadImage  # noqa: E402
 
-MAX_BYTES = 400 * 1024
+# 400 KiB until the screen-reader support (names, labels, annotation) added 7 KiB.
+MAX_BYTES = 420 * 1024
 ALLOWED = {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "ole32.dll", "msvcrt.dll"}
 DELAY_LOADED = {"comctl32.dll", "shell32.dll"}
 
