@@ -81,9 +81,11 @@ def application(pid):
 
 
 def frame(app, title):
+    """The window of that title on screen; the main window is built hidden
+    while the splash shows."""
     for i in range(app.childCount):
         f = app.getChildAtIndex(i)
-        if f is not None and f.name == title and f.childCount > 0:
+        if f is not None and f.name == title and f.childCount > 0 and f.getState().contains(pyatspi.STATE_SHOWING):
             return f
     return None
 
