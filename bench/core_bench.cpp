@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "app.hpp"
@@ -17,22 +18,12 @@ public:
     std::int64_t monotonicMs() override { return ms; }
     std::string shortDate(const tarvix::LocalDateTime&) override { return "18.12.2026"; }
     std::string longTime(const tarvix::LocalDateTime&) override { return "10:00:00"; }
-    bool startSystemTool(const std::string&, tarvix::WindowState) override { return true; }
-    bool startProcess(const std::string&, tarvix::WindowState) override { return true; }
-    std::int32_t setSuspendState(std::int32_t, std::int32_t, std::int32_t) override { return 0; }
+    tarvix::Possible canPerform(tarvix::PowerKind) override { return tarvix::Possible::Yes; }
+    tarvix::Performed perform(tarvix::PowerKind) override { return tarvix::Performed::Accepted; }
     void keepAwake(bool) override {}
-    std::int32_t regOpenKeyEx(
-        std::uint32_t, const std::string&, std::uint32_t, std::uint32_t, tarvix::RegKey&) override {
-        return 2;
-    }
-    std::int32_t regQueryValueEx(
-        tarvix::RegKey, const std::string&, std::uint32_t&, std::uint8_t*, std::uint32_t&) override {
-        return 2;
-    }
-    void regCloseKey(tarvix::RegKey) override {}
-    bool fileExists(const std::string&) override { return false; }
-    void shellExecute(
-        tarvix::WindowId, const std::string&, const std::string&, const char*, const std::string&, int) override {}
+    std::optional<std::string> systemInfoTool() override { return std::nullopt; }
+    bool startProgram(const std::string&) override { return true; }
+    void openLink(tarvix::WindowId, const std::string&) override {}
     void messageBox(const std::string&, const std::string&) override {}
 };
 

@@ -93,7 +93,7 @@ Errors simulate(bool countdown, std::int64_t n, Ticks ticks, unsigned seed) {
         if (k == (n + 1) / 2 && ticks == Ticks::WallForward) fake.moveWallClock(kHourMs);
         if (k == (n + 1) / 2 && ticks == Ticks::WallBack) fake.moveWallClock(-kHourMs);
         app.timer(WindowId::Main, timer);
-        if (!tarvixFired && !fake.systemToolStarts.empty()) tarvixFired = fake.nowMs();
+        if (!tarvixFired && !fake.performed.empty()) tarvixFired = fake.nowMs();
         if (++received == n + 1) countingFired = fake.nowMs();
         if (k > 2 * (n + 1) + 2 * 3600) {
             std::fprintf(stderr, "no firing within twice the time\n");

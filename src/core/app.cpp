@@ -99,10 +99,19 @@ void App::unload(WindowId id) {
 }
 
 void App::powerAction(const std::string& mode) {
-    if (performPowerAction(platform_, mode) == PowerOutcome::NotStarted)
-        messageBox("Die Aktion „" + mode + "“ konnte nicht gestartet werden.");
+    if (const PowerAction* a = findPowerAction(mode)) {
+        const std::string notice = performedNotice(mode, platform_.perform(a->kind));
+        if (!notice.empty()) messageBox(notice);
+    }
     unload(WindowId::Main);
     unload(WindowId::About);
+}
+
+bool App::possibleHere(const std::string& mode) {
+    const PowerAction* a = findPowerAction(mode);
+    if (!a || platform_.canPerform(a->kind) != Possible::No) return true;
+    messageBox(impossibleNotice(mode));
+    return false;
 }
 
 void App::keepAwake(bool on) {

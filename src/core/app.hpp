@@ -81,8 +81,12 @@ public:
     void showMain();
     void showAbout();
     void unload(WindowId id);
-    // Hands the mode to the power action, then unloads the main and About windows.
+    // Hands the mode to the platform, tells the user when the system refused
+    // or did not answer, then unloads the main and About windows.
     void powerAction(const std::string& mode);
+    // False, after a box that says so, when the platform knows the mode
+    // cannot be performed here; true when it can or does not know.
+    bool possibleHere(const std::string& mode);
     void messageBox(const std::string& text);
     // Asks the platform to keep the computer awake, or lets it sleep again;
     // passes on changes only.

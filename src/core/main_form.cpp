@@ -131,6 +131,13 @@ void MainForm::cmd_start_Click() {
         cmd_stop.press();
         return;
     }
+    if (!app_.possibleHere(cmbmodus.text())) {
+        cmd_stop.press();
+        return;
+    }
+    // The platform's answer may take a moment, in which the user may have
+    // stopped the run or closed the window.
+    if (!cmd_stop.enabled() || app_.main() != this) return;
     app_.keepAwake(true);
 
     if (countdownMode()) {

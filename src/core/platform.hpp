@@ -1,10 +1,11 @@
-// Everything the program needs from an operating system and its desktop.
-// Each shell supplies the real operations; tests supply fakes. The calls mirror
-// the Windows operations the program was made for; another platform answers
-// them in its own terms.
+// Everything the program needs from an operating system and its desktop, in
+// the program's own words. Each shell supplies the real operations; tests
+// supply fakes. How a platform carries out a request (a command line, a
+// D-Bus call, a registry lookup) is its own business.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "datetime.hpp"
@@ -12,17 +13,15 @@
 
 namespace tarvix {
 
-// Window state of a started process; the values are the Windows show-window codes.
-enum class WindowState : int { Hidden = 0, NormalFocus = 1, MinimizedFocus = 2 };
+// The power actions the program offers.
+enum class PowerKind { PowerOff, Restart, LogOff, Standby, Hibernate, Lock };
 
-using RegKey = std::uintptr_t;
+// What became of a request: the system took it, refused it (or it could not be
+// made at all), or gave no answer in time, so it may still happen.
+enum class Performed { Accepted, Refused, NoAnswer };
 
-constexpr std::uint32_t kHkeyLocalMachine = 0x80000002u;
-constexpr std::uint32_t kKeyRead = 0x20019u;
-constexpr std::int32_t kErrorSuccess = 0;
-constexpr std::uint32_t kRegSz = 1;
-constexpr std::uint32_t kRegDword = 4;
-constexpr int kSwShow = 5;
+// Whether an action can succeed here; Unknown when the system does not say.
+enum class Possible { Yes, No, Unknown };
 
 class Platform {
 public:
@@ -37,39 +36,24 @@ public:
     virtual std::string shortDate(const LocalDateTime& t) = 0;
     virtual std::string longTime(const LocalDateTime& t) = 0;
 
-    // --- processes and power ---
-    // Start a command line whose program is a tool of the system directory, found
-    // there and nowhere else. False when nothing was started. Does not wait.
-    virtual bool startSystemTool(const std::string& commandLine, WindowState state) = 0;
-    // Start a command line as given (system code page). False when nothing was
-    // started. Does not wait.
-    virtual bool startProcess(const std::string& commandLine, WindowState state) = 0;
-    // SetSuspendState: each argument is false when zero; nonzero result on success.
-    virtual std::int32_t setSuspendState(std::int32_t hibernate, std::int32_t force, std::int32_t disableWakeEvent) = 0;
+    // --- power ---
+    // Asked when a run starts; answers within about half a second.
+    virtual Possible canPerform(PowerKind kind) = 0;
+    // Hands the action to the system. Returns once the system has answered, or
+    // has not answered in time; the program's windows keep painting meanwhile.
+    virtual Performed perform(PowerKind kind) = 0;
     // While a run waits the computer must not fall into idle sleep; the display
     // may still turn off. Called only when the wish changes.
     virtual void keepAwake(bool on) = 0;
 
-    // --- registry, at the byte level (names and data in the system code page) ---
-    virtual std::int32_t regOpenKeyEx(
-        std::uint32_t root, const std::string& subKey, std::uint32_t options, std::uint32_t access, RegKey& key) = 0;
-    // dataLength: in, the buffer size; out, the length of the value's data.
-    virtual std::int32_t regQueryValueEx(RegKey key,
-                                         const std::string& valueName,
-                                         std::uint32_t& type,
-                                         std::uint8_t* data,
-                                         std::uint32_t& dataLength) = 0;
-    virtual void regCloseKey(RegKey key) = 0;
-
-    // --- files and shell ---
-    // True when a plain file (not hidden, not system, not a directory) matches path.
-    virtual bool fileExists(const std::string& path) = 0;
-    virtual void shellExecute(WindowId owner,
-                              const std::string& operation,
-                              const std::string& document,
-                              const char* parameters,
-                              const std::string& directory,
-                              int showCommand) = 0;
+    // --- programs and links ---
+    // The command line of the system information tool; nullopt when there is none.
+    virtual std::optional<std::string> systemInfoTool() = 0;
+    // Starts a command line in a normal window with the focus, without waiting.
+    // False when nothing was started.
+    virtual bool startProgram(const std::string& commandLine) = 0;
+    // Opens a web or mailto: link for the user, on behalf of a window.
+    virtual void openLink(WindowId owner, const std::string& url) = 0;
 
     // --- dialogs ---
     // Modal box with one OK button; returns when the user has closed it. Timers

@@ -1,15 +1,6 @@
 #include "power.hpp"
 
-#include <string>
-
 namespace tarvix {
-namespace {
-
-std::int32_t widen(bool b) {
-    return b ? -1 : 0;
-}
-
-}  // namespace
 
 std::span<const PowerAction> powerActions() {
     return kPowerActions;
@@ -21,22 +12,21 @@ const PowerAction* findPowerAction(std::string_view text) {
     return nullptr;
 }
 
-bool SuspendSystem(Platform& platform, std::int32_t& hibernate, bool& force, bool& disableWakeEvent) {
-    return platform.setSuspendState(hibernate, widen(force), widen(disableWakeEvent)) != 0;
+std::string performedNotice(std::string_view mode, Performed result) {
+    const std::string m(mode);
+    switch (result) {
+        case Performed::Accepted:
+            return {};
+        case Performed::Refused:
+            return "Die Aktion „" + m + "“ konnte nicht gestartet werden.";
+        case Performed::NoAnswer:
+            return "Das System hat auf die Aktion „" + m + "“ nicht geantwortet.";
+    }
+    return {};
 }
 
-PowerOutcome performPowerAction(Platform& platform, std::string_view text) {
-    const PowerAction* a = findPowerAction(text);
-    if (!a) return PowerOutcome::NoSuchMode;
-    if (a->suspend) {
-        std::int32_t hibernate = a->hibernate;
-        bool force = a->force;
-        bool wake = a->disableWakeEvent;
-        SuspendSystem(platform, hibernate, force, wake);
-        return PowerOutcome::Performed;
-    }
-    return platform.startSystemTool(std::string(a->commandLine), a->windowState) ? PowerOutcome::Performed
-                                                                                 : PowerOutcome::NotStarted;
+std::string impossibleNotice(std::string_view mode) {
+    return "Die Aktion „" + std::string(mode) + "“ ist auf diesem Computer nicht möglich.";
 }
 
 }  // namespace tarvix

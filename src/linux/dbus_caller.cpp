@@ -23,6 +23,23 @@ bool DBusCaller::succeeds(const QString& service,
     return isReply(call(service, path, interface, method, args));
 }
 
+Performed DBusCaller::performs(const QString& service,
+                               const QString& path,
+                               const QString& interface,
+                               const QString& method,
+                               const QVariantList& args) const {
+    return outcome(call(service, path, interface, method, args));
+}
+
+Performed DBusCaller::outcome(const QDBusMessage& m) {
+    if (isReply(m)) return Performed::Accepted;
+    const QString error = m.errorName();
+    if (error == QStringLiteral("org.freedesktop.DBus.Error.NoReply") ||
+        error == QStringLiteral("org.freedesktop.DBus.Error.Timeout"))
+        return Performed::NoAnswer;
+    return Performed::Refused;
+}
+
 bool DBusCaller::hasOwner(const QString& service) const {
     const QDBusMessage reply = call(QStringLiteral("org.freedesktop.DBus"),
                                     QStringLiteral("/org/freedesktop/DBus"),

@@ -19,13 +19,30 @@ const SessionManager kSessionManagers[] = {
     {"org.xfce.SessionManager", "/org/xfce/SessionManager", "org.xfce.Session.Manager", "Logout", {false, true}},
 };
 
+// The owner of the name has no such object or method: not the session
+// manager this row expects.
+bool notUnderstood(const QDBusMessage& reply) {
+    const QString e = reply.errorName();
+    return e == QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod") ||
+           e == QStringLiteral("org.freedesktop.DBus.Error.UnknownObject") ||
+           e == QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface");
+}
+
 }  // namespace
 
-bool logOutThroughDesktop(const DBusCaller& sessionBus) {
-    for (const SessionManager& m : kSessionManagers)
-        if (sessionBus.hasOwner(m.service) && sessionBus.succeeds(m.service, m.path, m.interface, m.method, m.args))
-            return true;
-    return false;
+std::optional<Performed> logOutThroughDesktop(const DBusCaller& sessionBus) {
+    bool present = false;
+    for (const SessionManager& m : kSessionManagers) {
+        if (!sessionBus.hasOwner(m.service)) continue;
+        present = true;
+        const QDBusMessage reply = sessionBus.call(m.service, m.path, m.interface, m.method, m.args);
+        if (notUnderstood(reply)) continue;
+        // A session manager that is there has given its answer; silence is no
+        // leave to end the session by force.
+        return DBusCaller::isReply(reply) ? Performed::Accepted : Performed::Refused;
+    }
+    if (present) return Performed::Refused;
+    return std::nullopt;
 }
 
 }  // namespace tarvix::linux

@@ -3,13 +3,17 @@
 // skips the desktop's confirmation dialog: the user chose the time already.
 #pragma once
 
+#include <optional>
+
 #include "dbus_caller.hpp"
 
 namespace tarvix::linux {
 
-// Asks each session manager that is running, in the order GNOME, KDE Plasma
-// (5.25 and later, then older), Xfce, until one accepts. False when none runs
-// or none accepts.
-bool logOutThroughDesktop(const DBusCaller& sessionBus);
+// Asks the session managers that own their names, in the order GNOME, KDE
+// Plasma (5.25 and later, then older), Xfce. The first that answers decides:
+// Accepted, or Refused when it says no (the user kept unsaved work) or does not
+// answer in time; one that does not know the call leaves it to the next.
+// nullopt when no session manager owns its name.
+std::optional<Performed> logOutThroughDesktop(const DBusCaller& sessionBus);
 
 }  // namespace tarvix::linux

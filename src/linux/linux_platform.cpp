@@ -1,6 +1,5 @@
 #include "linux_platform.hpp"
 
-#include <sys/stat.h>
 #include <time.h>
 
 #include <QApplication>
@@ -14,29 +13,44 @@
 #include <QUrl>
 
 #include <cstdlib>
-#include <string_view>
 
 #include "command_words.hpp"
 #include "desktop_logout.hpp"
 #include "logind.hpp"
+#include "programs.hpp"
 
 namespace tarvix::linux {
 namespace {
 
-// The command lines of the core's power table, each with what it means here.
-struct PowerCommand {
-    std::string_view commandLine;
-    bool (*perform)(const Logind& logind, const DBusCaller& sessionBus);
+// What each action means here: the logind call, and the Can* method that
+// tells whether it may succeed (none: not asked).
+struct PowerRoute {
+    PowerKind kind;
+    Performed (*perform)(const Logind& logind, const DBusCaller& sessionBus);
+    const char* canMethod;
 };
 
-constexpr PowerCommand kPowerCommands[] = {
-    {"shutdown.exe -s -t 0", [](const Logind& l, const DBusCaller&) { return l.powerOff(); }},
-    {"shutdown.exe -r -t 0", [](const Logind& l, const DBusCaller&) { return l.reboot(); }},
-    // The desktop first, so programs may save their work; logind ends the session otherwise.
-    {"shutdown.exe -l",
-     [](const Logind& l, const DBusCaller& s) { return logOutThroughDesktop(s) || l.terminateSession(); }},
-    {"rundll32.exe user32.dll,LockWorkStation", [](const Logind& l, const DBusCaller&) { return l.lockSession(); }},
+constexpr PowerRoute kPowerRoutes[] = {
+    {PowerKind::PowerOff, [](const Logind& l, const DBusCaller&) { return l.powerOff(); }, "CanPowerOff"},
+    {PowerKind::Restart, [](const Logind& l, const DBusCaller&) { return l.reboot(); }, "CanReboot"},
+    // The desktop first, so programs may save their work; logind ends the
+    // session only where no session manager runs.
+    {PowerKind::LogOff,
+     [](const Logind& l, const DBusCaller& s) {
+         const std::optional<Performed> desktop = logOutThroughDesktop(s);
+         return desktop ? *desktop : l.terminateSession();
+     },
+     nullptr},
+    {PowerKind::Standby, [](const Logind& l, const DBusCaller&) { return l.suspend(); }, "CanSuspend"},
+    {PowerKind::Hibernate, [](const Logind& l, const DBusCaller&) { return l.hibernate(); }, "CanHibernate"},
+    {PowerKind::Lock, [](const Logind& l, const DBusCaller&) { return l.lockSession(); }, nullptr},
 };
+
+const PowerRoute* routeOf(PowerKind kind) {
+    for (const PowerRoute& r : kPowerRoutes)
+        if (r.kind == kind) return &r;
+    return nullptr;
+}
 
 QDate toDate(const LocalDateTime& t) {
     return QDate(t.year, t.month, t.day);
@@ -105,15 +119,30 @@ std::string LinuxPlatform::longTime(const LocalDateTime& t) {
     return longTime(QLocale::system(), t);
 }
 
-bool LinuxPlatform::startSystemTool(const std::string& commandLine, WindowState /*state*/) {
-    for (const PowerCommand& c : kPowerCommands) {
-        if (c.commandLine != commandLine) continue;
-        return c.perform(logind(), DBusCaller(QDBusConnection::sessionBus(), replyTimeoutMs_));
-    }
-    return false;
+DBusCaller LinuxPlatform::sessionBus() const {
+    return DBusCaller(QDBusConnection::sessionBus(), replyTimeoutMs_);
 }
 
-bool LinuxPlatform::startProcess(const std::string& commandLine, WindowState /*state*/) {
+Possible LinuxPlatform::canPerform(PowerKind kind) {
+    const PowerRoute* r = routeOf(kind);
+    if (!r || !r->canMethod) return Possible::Unknown;
+    const Logind quick(DBusCaller(QDBusConnection::systemBus(), capabilityTimeoutMs_));
+    return quick.can(QString::fromLatin1(r->canMethod));
+}
+
+Performed LinuxPlatform::perform(PowerKind kind) {
+    const PowerRoute* r = routeOf(kind);
+    return r ? r->perform(logind(), sessionBus()) : Performed::Refused;
+}
+
+std::optional<std::string> LinuxPlatform::systemInfoTool() {
+    const char* path = std::getenv("PATH");
+    std::string tool = systemInfoCommand(path ? path : "");
+    if (tool.empty()) return std::nullopt;
+    return tool;
+}
+
+bool LinuxPlatform::startProgram(const std::string& commandLine) {
     const auto words = splitCommandLine(commandLine);
     if (!words) return false;
     std::string program = words->front();
@@ -128,47 +157,12 @@ bool LinuxPlatform::startProcess(const std::string& commandLine, WindowState /*s
     return QProcess::startDetached(QString::fromStdString(program), args);
 }
 
-std::int32_t LinuxPlatform::setSuspendState(std::int32_t hibernate,
-                                            std::int32_t /*force*/,
-                                            std::int32_t /*disableWakeEvent*/) {
-    const Logind l = logind();
-    return (hibernate == 0 ? l.suspend() : l.hibernate()) ? 1 : 0;
-}
-
 void LinuxPlatform::keepAwake(bool on) {
     inhibitors_.want(on);
 }
 
-std::int32_t LinuxPlatform::regOpenKeyEx(
-    std::uint32_t root, const std::string& subKey, std::uint32_t options, std::uint32_t access, RegKey& key) {
-    return registry_.open(root, subKey, options, access, key);
-}
-
-std::int32_t LinuxPlatform::regQueryValueEx(
-    RegKey key, const std::string& valueName, std::uint32_t& type, std::uint8_t* data, std::uint32_t& dataLength) {
-    return registry_.query(key, valueName, type, data, dataLength);
-}
-
-void LinuxPlatform::regCloseKey(RegKey key) {
-    registry_.close(key);
-}
-
-bool LinuxPlatform::fileExists(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    const std::string_view name = std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
-    if (name.empty() || name.front() == '.') return false;
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-void LinuxPlatform::shellExecute(WindowId /*owner*/,
-                                 const std::string& operation,
-                                 const std::string& document,
-                                 const char* /*parameters*/,
-                                 const std::string& /*directory*/,
-                                 int /*showCommand*/) {
-    if (operation != "open") return;
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(document)));
+void LinuxPlatform::openLink(WindowId /*owner*/, const std::string& url) {
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
 }
 
 void LinuxPlatform::messageBox(const std::string& caption, const std::string& text) {

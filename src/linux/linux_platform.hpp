@@ -3,8 +3,8 @@
 // session manager, staying awake through logind and the desktop's power
 // manager (never waiting for them), links through the desktop's URL handler,
 // programs started directly (no shell), the system information tool found on
-// PATH behind a small read-only registry view, and the locale's date and time
-// texts. Needs a QApplication; every D-Bus wait keeps it painting.
+// PATH, and the locale's date and time texts. Needs a QApplication; every
+// D-Bus wait keeps it painting.
 #pragma once
 
 #include <QLocale>
@@ -14,7 +14,6 @@
 #include "inhibitors.hpp"
 #include "logind.hpp"
 #include "platform.hpp"
-#include "registry_view.hpp"
 
 namespace tarvix::linux {
 
@@ -31,6 +30,8 @@ class LinuxPlatform : public Platform {
 public:
     // How long a D-Bus call waits for its reply; polkit may be asking meanwhile.
     static constexpr int kDefaultReplyTimeoutMs = 5 * 60 * 1000;
+    // How long the question whether an action is possible may hold up a start.
+    static constexpr int kCapabilityTimeoutMs = 500;
 
     LinuxPlatform() = default;
     ~LinuxPlatform() override;
@@ -43,6 +44,7 @@ public:
         replyTimeoutMs_ = ms;
         inhibitors_.setTimeout(ms);
     }
+    void setCapabilityTimeout(int ms) { capabilityTimeoutMs_ = ms; }
     // logind's idle inhibitor is held.
     bool keepingAwake() const { return inhibitors_.idleHeld(); }
     const Inhibitors& inhibitors() const { return inhibitors_; }
@@ -52,36 +54,21 @@ public:
     std::string shortDate(const LocalDateTime& t) override;
     std::string longTime(const LocalDateTime& t) override;
 
-    // Only the power command lines of the core's table; any other starts nothing.
-    bool startSystemTool(const std::string& commandLine, WindowState state) override;
-    // The line split into words (quotes honoured, nothing else interpreted) and
-    // started detached; the window state has no meaning here.
-    bool startProcess(const std::string& commandLine, WindowState state) override;
-    // Suspend for hibernate 0, else hibernate; nonzero when logind accepted.
-    std::int32_t setSuspendState(std::int32_t hibernate, std::int32_t force, std::int32_t disableWakeEvent) override;
+    // logind's Can* answer for the actions it performs; logging out and
+    // locking are not asked about (Unknown).
+    Possible canPerform(PowerKind kind) override;
+    // logind's manager or session method; logging out asks the desktop's
+    // session manager first and falls back to logind only when none runs.
+    Performed perform(PowerKind kind) override;
     // Asks and returns at once; the inhibitors are taken as their answers come.
     void keepAwake(bool on) override;
-
-    std::int32_t regOpenKeyEx(std::uint32_t root,
-                              const std::string& subKey,
-                              std::uint32_t options,
-                              std::uint32_t access,
-                              RegKey& key) override;
-    std::int32_t regQueryValueEx(RegKey key,
-                                 const std::string& valueName,
-                                 std::uint32_t& type,
-                                 std::uint8_t* data,
-                                 std::uint32_t& dataLength) override;
-    void regCloseKey(RegKey key) override;
-
-    // A regular file that is not hidden (its name does not start with a dot).
-    bool fileExists(const std::string& path) override;
-    void shellExecute(WindowId owner,
-                      const std::string& operation,
-                      const std::string& document,
-                      const char* parameters,
-                      const std::string& directory,
-                      int showCommand) override;
+    // The first of the known tools on PATH.
+    std::optional<std::string> systemInfoTool() override;
+    // The line split into words (quotes honoured, nothing else interpreted) and
+    // started detached; a bare program name is looked up on PATH.
+    bool startProgram(const std::string& commandLine) override;
+    // Through the desktop's URL handler; the owner has no meaning here.
+    void openLink(WindowId owner, const std::string& url) override;
     void messageBox(const std::string& caption, const std::string& text) override;
 
     // The texts for a given locale; the platform uses the system's.
@@ -93,9 +80,10 @@ public:
 private:
     // logind on the system bus, waiting as long as the platform waits.
     Logind logind() const;
+    DBusCaller sessionBus() const;
     DialogHost* dialogHost_ = nullptr;
     int replyTimeoutMs_ = kDefaultReplyTimeoutMs;
-    RegistryView registry_;
+    int capabilityTimeoutMs_ = kCapabilityTimeoutMs;
     Inhibitors inhibitors_{kDefaultReplyTimeoutMs};
 };
 

@@ -20,24 +20,24 @@ QString objectPath(const QDBusMessage& reply) {
 
 }  // namespace
 
-bool Logind::manager(const QString& method) const {
+Performed Logind::manager(const QString& method) const {
     constexpr bool interactive = true;
-    return bus_.succeeds(kService, kManagerPath, kManager, method, {interactive});
+    return bus_.performs(kService, kManagerPath, kManager, method, {interactive});
 }
 
-bool Logind::powerOff() const {
+Performed Logind::powerOff() const {
     return manager(QStringLiteral("PowerOff"));
 }
 
-bool Logind::reboot() const {
+Performed Logind::reboot() const {
     return manager(QStringLiteral("Reboot"));
 }
 
-bool Logind::suspend() const {
+Performed Logind::suspend() const {
     return manager(QStringLiteral("Suspend"));
 }
 
-bool Logind::hibernate() const {
+Performed Logind::hibernate() const {
     return manager(QStringLiteral("Hibernate"));
 }
 
@@ -52,16 +52,26 @@ QString Logind::ownSession() const {
     return path;
 }
 
-bool Logind::session(const QString& method) const {
+Performed Logind::session(const QString& method) const {
     const QString path = ownSession();
-    return !path.isEmpty() && bus_.succeeds(kService, path, kSession, method);
+    if (path.isEmpty()) return Performed::Refused;  // nothing was asked of the session
+    return bus_.performs(kService, path, kSession, method);
 }
 
-bool Logind::lockSession() const {
+Possible Logind::can(const QString& method) const {
+    const QDBusMessage reply = bus_.call(kService, kManagerPath, kManager, method);
+    if (!DBusCaller::isReply(reply) || reply.arguments().isEmpty()) return Possible::Unknown;
+    const QString answer = reply.arguments().constFirst().toString();
+    if (answer == QStringLiteral("yes") || answer == QStringLiteral("challenge")) return Possible::Yes;
+    if (answer == QStringLiteral("no") || answer == QStringLiteral("na")) return Possible::No;
+    return Possible::Unknown;
+}
+
+Performed Logind::lockSession() const {
     return session(QStringLiteral("Lock"));
 }
 
-bool Logind::terminateSession() const {
+Performed Logind::terminateSession() const {
     return session(QStringLiteral("Terminate"));
 }
 

@@ -1,17 +1,35 @@
-// The core's platform on Windows: clocks and locale, process start, suspend,
-// registry, file test, shell open and message boxes. Every operation is
-// virtual, so tests can put fakes in place of the ones that would act on the
-// machine (process start, suspend, shell open).
+// The core's platform on Windows: clocks and locale, the power actions as
+// command lines of the system directory and SetSuspendState, the system
+// information tool found through the registry, programs and links started
+// through CreateProcess and the shell, and message boxes. The operations that
+// would act on the machine are virtual, so tests can put records in their place.
 #pragma once
 
 #include <windows.h>
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform.hpp"
 
 namespace tarvix::win {
+
+// Window state of a started process; the values are the show commands.
+enum class WindowState : WORD { Hidden = SW_HIDE, NormalFocus = SW_SHOWNORMAL, MinimizedFocus = SW_SHOWMINIMIZED };
+
+// How Windows performs each kind of power action.
+struct PowerRow {
+    PowerKind kind;
+    const char* commandLine;  // nullptr for the suspend actions
+    WindowState state;
+    std::int32_t hibernate;  // SuspendSystem's flags
+    bool force;
+    bool disableWakeEvent;
+};
+std::span<const PowerRow> powerRows();
+const PowerRow& powerRow(PowerKind kind);
 
 // Where the platform finds the program's real windows (owner of a message box,
 // window handle handed to the shell), and how a box opened inside a handler
@@ -35,26 +53,40 @@ class WindowsPlatform : public Platform {
 public:
     void setWindows(WindowDirectory* windows) { windows_ = windows; }
 
-    // What acts on the machine; the tests put fakes in place of these.
-    bool startSystemTool(const std::string& commandLine, WindowState state) override;
-    bool startProcess(const std::string& commandLine, WindowState state) override;
-    std::int32_t setSuspendState(std::int32_t hibernate, std::int32_t force, std::int32_t disableWakeEvent) override;
-    void keepAwake(bool on) override;
-    void shellExecute(WindowId, const std::string&, const std::string&, const char*, const std::string&, int) override;
-
-    // What only reads it, and the box.
+    // --- the core's requests ---
     LocalDateTime localNow() override;
     std::int64_t monotonicMs() override;
     std::string shortDate(const LocalDateTime& t) override;
     std::string longTime(const LocalDateTime& t) override;
-    std::int32_t regOpenKeyEx(std::uint32_t, const std::string&, std::uint32_t, std::uint32_t, RegKey&) override;
-    std::int32_t regQueryValueEx(RegKey, const std::string&, std::uint32_t&, std::uint8_t*, std::uint32_t&) override;
-    void regCloseKey(RegKey key) override;
-    bool fileExists(const std::string& path) override;
+    // Standby and hibernation as powrprof says; every other action always.
+    Possible canPerform(PowerKind kind) override;
+    Performed perform(PowerKind kind) override;
+    void keepAwake(bool on) override;
+    std::optional<std::string> systemInfoTool() override;
+    bool startProgram(const std::string& commandLine) override;
+    void openLink(WindowId owner, const std::string& url) override;
     void messageBox(const std::string& caption, const std::string& text) override;
 
-    // The show command for a started process's window.
-    static WORD showCommand(WindowState state);
+    // --- what acts on the machine; the tests put records in place of these ---
+    // A command line whose program is a tool of the system directory, found
+    // there and nowhere else. False when nothing was started. Does not wait.
+    virtual bool startSystemTool(const std::string& commandLine, WindowState state);
+    // A command line as given (system code page), its program quoted where
+    // needed. False when nothing was started. Does not wait.
+    virtual bool startProcess(const std::string& commandLine, WindowState state);
+    // SetSuspendState from System32's powrprof; nonzero when the system took it.
+    virtual std::int32_t setSuspendState(std::int32_t hibernate, std::int32_t force, std::int32_t disableWakeEvent);
+    virtual void shellExecute(WindowId owner,
+                              const std::string& operation,
+                              const std::string& document,
+                              const char* parameters,
+                              const std::string& directory,
+                              int showCommand);
+
+    // Module1.SuspendSystem: SetSuspendState with each Boolean widened to 32
+    // bits with its sign, so that True arrives with all bits set.
+    bool SuspendSystem(std::int32_t& hibernate, bool& force, bool& disableWakeEvent);
+
     // The program file of a system tool's command line, in the system
     // directory; empty when the first token is no bare file name.
     static std::wstring systemToolPath(const std::string& commandLine);

@@ -95,7 +95,7 @@ TEST_F(About, ReopenedAfterOkStartsWithoutUnderline) {
     EXPECT_FALSE(webUnderlined());
 }
 
-TEST_F(About, LinksHandTheirDocumentsToTheShell) {
+TEST_F(About, LinksAreOpenedForTheAboutWindow) {
     struct Case {
         std::string_view link;
         std::string document;
@@ -106,16 +106,9 @@ TEST_F(About, LinksHandTheirDocumentsToTheShell) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.link);
-        fake.shellCalls.clear();
+        fake.links.clear();
         clickAbout(c.link);
-        ASSERT_EQ(fake.shellCalls.size(), 1u);
-        const ShellCall& call = fake.shellCalls[0];
-        EXPECT_EQ(call.owner, WindowId::About);
-        EXPECT_EQ(call.operation, "open");
-        EXPECT_EQ(call.document, c.document);
-        EXPECT_EQ(call.parameters, std::nullopt);
-        EXPECT_EQ(call.directory, "C:\\");
-        EXPECT_EQ(call.showCommand, 5);
+        EXPECT_EQ(fake.links, std::vector<LinkOpen>{(LinkOpen{WindowId::About, c.document})});
     }
     EXPECT_TRUE(fake.messageBoxes.empty());
     EXPECT_TRUE(app.loaded(WindowId::About));
@@ -125,7 +118,7 @@ TEST_F(About, OkClosesOnlyTheAboutWindow) {
     clickAbout("cmdOK");
     EXPECT_FALSE(app.loaded(WindowId::About));
     EXPECT_TRUE(app.loaded(WindowId::Main));
-    EXPECT_TRUE(fake.shellCalls.empty());
+    EXPECT_TRUE(fake.links.empty());
 }
 
 TEST_F(About, EnterAndEscapeEachPressOk) {
@@ -141,7 +134,7 @@ TEST_F(About, EnterAndEscapeEachPressOk) {
     app.defaultKey(WindowId::About);
     app.cancelKey(WindowId::About);
     EXPECT_FALSE(app.loaded(WindowId::About));
-    EXPECT_TRUE(fake.shellCalls.empty());
+    EXPECT_TRUE(fake.links.empty());
     EXPECT_TRUE(fake.messageBoxes.empty());
 }
 

@@ -133,8 +133,9 @@ TEST_P(KeepAwakeSuspends, AreStillAskedForWithTheWishWithdrawnFirst) {
     selectMode(GetParam());
     click("cmd_start");
     runFor(1000);
-    ASSERT_EQ(fake.suspendCalls.size(), 1u);
-    EXPECT_EQ(fake.suspendCalls[0].hibernate, std::string(GetParam()) == "Ruhezustand" ? 1 : 0);
+    EXPECT_EQ(
+        fake.performed,
+        std::vector<PowerKind>{std::string(GetParam()) == "Ruhezustand" ? PowerKind::Hibernate : PowerKind::Standby});
     EXPECT_EQ(fake.awakeAtActions, Calls{false});
     EXPECT_TRUE(app.ended());
 }

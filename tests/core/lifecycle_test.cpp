@@ -62,8 +62,7 @@ TEST_F(Lifecycle, ClosingMainDuringARunEndsWithoutAnyAction) {
     app.closeRequested(WindowId::Main);
     EXPECT_TRUE(app.ended());
     runFor(10000);
-    EXPECT_TRUE(fake.systemToolStarts.empty());
-    EXPECT_TRUE(fake.suspendCalls.empty());
+    EXPECT_TRUE(fake.performed.empty());
     EXPECT_TRUE(fake.messageBoxes.empty());
 }
 
@@ -133,7 +132,7 @@ TEST_F(Lifecycle, AFiringRunClosesAnOpenAboutWindowAndEndsTheProgram) {
     click("Command1");
     click("cmd_start");  // 0 h 0 min 0 s
     runFor(1000);
-    EXPECT_EQ(fake.systemToolStarts.size(), 1u);
+    EXPECT_EQ(fake.performed.size(), 1u);
     EXPECT_FALSE(app.loaded(WindowId::Main));
     EXPECT_FALSE(app.loaded(WindowId::About));
     EXPECT_TRUE(app.ended());
@@ -147,7 +146,7 @@ TEST_F(Lifecycle, ARunFiringWhileABoxOfTheAboutWindowIsOpenEndsTheProgramOnceItC
     whileMessageBoxOpen([this](const std::string&) { runFor(5000); });
     clickAbout("cmdSysInfo");  // no registry entries: the box stays open while the run fires
     EXPECT_EQ(fake.messageBoxes.size(), 1u);
-    EXPECT_EQ(fake.systemToolStarts.size(), 1u);
+    EXPECT_EQ(fake.performed.size(), 1u);
     EXPECT_FALSE(app.loaded(WindowId::Main));
     EXPECT_FALSE(app.loaded(WindowId::About));
     EXPECT_TRUE(app.ended());

@@ -20,7 +20,7 @@ std::string countdown(int seconds) {
 class RunControl : public TarvixTest {
 protected:
     void SetUp() override { startProgram(); }
-    bool fired() const { return !fake.systemToolStarts.empty(); }
+    bool fired() const { return !fake.performed.empty(); }
 };
 
 // --- countdown on time ---
@@ -56,8 +56,7 @@ TEST_P(Countdown, CountsDownEverySecondAndFiresOnTheTickAfterZero) {
         ASSERT_FALSE(fired()) << "tick " << tick;
     }
     if (c.seconds > 0) runFor(1000);
-    ASSERT_EQ(fake.systemToolStarts.size(), 1u);
-    EXPECT_EQ(fake.systemToolStarts[0], (ProcessStart{"shutdown.exe -s -t 0", WindowState::MinimizedFocus}));
+    EXPECT_EQ(fake.performed, std::vector<PowerKind>{PowerKind::PowerOff});
     EXPECT_TRUE(app.ended());
 }
 
@@ -382,7 +381,7 @@ TEST_F(ClockTime, ShowsTheTargetOnEveryTickAndFiresWhenTheClockReachesIt) {
     runFor(1000);
     EXPECT_FALSE(fired());
     // The firing tick writes the status too; a failing start lets us see it.
-    fake.systemToolsStart = false;
+    fake.performAnswer = Performed::Refused;
     std::string statusWhenFired;
     whileMessageBoxOpen([&](const std::string&) { statusWhenFired = status(); });
     runFor(1000);
@@ -447,9 +446,9 @@ TEST_P(PassedClockTime, MovesToTomorrowWithANoticeWhileTheRunGoesOn) {
     EXPECT_TRUE(timerRunningInBox);
     EXPECT_EQ(statusesInBox, std::vector<std::string>(3, c.status));
     EXPECT_TRUE(running());
-    EXPECT_TRUE(fake.systemToolStarts.empty());
+    EXPECT_TRUE(fake.performed.empty());
     runFor(5000);
-    EXPECT_TRUE(fake.systemToolStarts.empty());
+    EXPECT_TRUE(fake.performed.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets,

@@ -265,8 +265,9 @@ private:
                 break;
             case Refuse: {
                 const std::uint8_t b = in_.next();
-                fake_.systemToolsStart = (b & 1) == 0;
-                fake_.suspendResult = (b & 2) ? 0 : 1;
+                constexpr Performed kAnswers[] = {
+                    Performed::Accepted, Performed::Refused, Performed::NoAnswer, Performed::Refused};
+                fake_.performAnswer = kAnswers[b & 3];
                 break;
             }
             case Focus: {
@@ -418,7 +419,7 @@ private:
         return fake_.localNow() >= m.zielZeit;
     }
 
-    std::size_t actions() const { return fake_.systemToolStarts.size() + fake_.suspendCalls.size(); }
+    std::size_t actions() const { return fake_.performed.size(); }
 
     // Ticks keep coming while a message box is open; nothing else reaches the
     // windows then.

@@ -123,11 +123,11 @@ private slots:
     void theLinksOpenTheHomePageAndAMailAndActOnNothingElse() {
         QTest::mouseClick(label("lblWebSite"), Qt::LeftButton);
         QTest::mouseClick(label("lblEMail"), Qt::LeftButton);
-        QCOMPARE(p_->platform.opens.size(), std::size_t{2});
-        QCOMPARE(p_->platform.opens[0].document, std::string(TARVIX_HOME_PAGE));
-        QCOMPARE(p_->platform.opens[1].document, std::string("mailto:" TARVIX_SUPPORT_MAIL "?subject=Tarvix"));
-        QCOMPARE(p_->platform.opens[1].owner, WindowId::About);
-        QVERIFY(p_->platform.launches.empty());
+        QCOMPARE(p_->platform.links,
+                 (std::vector<LinkOpen>{{WindowId::About, TARVIX_HOME_PAGE},
+                                        {WindowId::About, "mailto:" TARVIX_SUPPORT_MAIL "?subject=Tarvix"}}));
+        QVERIFY(p_->platform.programStarts.empty());
+        QVERIFY(p_->platform.performed.empty());
     }
 };
 

@@ -84,8 +84,7 @@ private slots:
         QCOMPARE(boxes.seen().size(), std::size_t{1});
         QVERIFY(p.shell().failed());
         QCOMPARE(visibleWindows(), 0);
-        QVERIFY(p.platform.launches.empty());
-        QVERIFY(p.platform.suspends.empty());
+        QVERIFY(p.platform.performed.empty());
     }
 };
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <string>
 
 #include "harness.hpp"
 
@@ -13,7 +14,9 @@ int main(int argc, char** argv) {
     tarvix::test::Program program;
     program.start();
     const int result = program.runLoop(120000);
-    for (const tarvix::test::Launch& l : program.platform.launches)
-        std::printf("would have started: %s\n", l.commandLine.c_str());
+    for (const tarvix::PowerKind kind : program.platform.performed)
+        std::printf("would have performed: %s\n", tarvix::test::nameOf(kind));
+    for (const std::string& line : program.platform.programStarts)
+        std::printf("would have started: %s\n", line.c_str());
     return result < 0 ? 1 : 0;
 }

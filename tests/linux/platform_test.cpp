@@ -1,7 +1,7 @@
 // The Linux platform apart from logind: command lines started without a
-// shell, the registry view behind the system information launcher (driven
-// through the real core), the file test, links, message boxes, clocks and the
-// locale's texts. Programs started here are stub scripts in a temporary folder.
+// shell, the system information tool found on PATH (also driven through the
+// real core), links, message boxes, clocks and the locale's texts. Programs started here are stub scripts in a
+// temporary folder.
 #include <time.h>
 #include <unistd.h>
 
@@ -25,7 +25,7 @@
 #include "command_words.hpp"
 #include "layout.hpp"
 #include "linux_platform.hpp"
-#include "registry_view.hpp"
+#include "programs.hpp"
 #include "tarvix_version.h"
 #include "test_main.hpp"
 
@@ -35,9 +35,6 @@ Q_DECLARE_METATYPE(Words)
 
 namespace {
 
-constexpr const char* kSysInfoKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
-constexpr std::uint32_t kKeyRead = 0x20019u;
-constexpr std::uint32_t kOldMask = 0x2003Fu;  // read plus set value, create subkey, create link
 constexpr const char* kUnavailable = "Systeminformationen sind momentan nicht verfügbar";
 
 struct RecordingHost : tarvix::linux::DialogHost {
@@ -77,18 +74,6 @@ void writeFile(const QString& path, bool executable) {
     QFile::Permissions p = QFile::ReadOwner | QFile::WriteOwner;
     if (executable) p |= QFile::ExeOwner;
     QVERIFY(QFile::setPermissions(path, p));
-}
-
-std::string readValue(LinuxPlatform& p, std::int32_t& status, std::uint32_t& type, std::uint32_t bufferSize = 1024) {
-    tarvix::RegKey key = 0;
-    status = p.regOpenKeyEx(tarvix::kHkeyLocalMachine, kSysInfoKey, 0, kKeyRead, key);
-    if (status != tarvix::kErrorSuccess) return {};
-    std::vector<std::uint8_t> buf(bufferSize);
-    std::uint32_t length = bufferSize;
-    status = p.regQueryValueEx(key, "PATH", type, buf.data(), length);
-    p.regCloseKey(key);
-    if (status != tarvix::kErrorSuccess) return {};
-    return std::string(reinterpret_cast<const char*>(buf.data()), length);
 }
 
 }  // namespace
@@ -169,8 +154,7 @@ private slots:
     void startsProgramWithItsWordsAsArguments() {
         writeStub(path("my tools/stub"));
         LinuxPlatform p;
-        QVERIFY(p.startProcess("'" + path("my tools/stub").toStdString() + "' one \"two words\" '$HOME' '*'",
-                               tarvix::WindowState::NormalFocus));
+        QVERIFY(p.startProgram("'" + path("my tools/stub").toStdString() + "' one \"two words\" '$HOME' '*'"));
         QCOMPARE(stubRun(), (QStringList{path("my tools/stub"), "one", "two words", "$HOME", "*"}));
     }
 
@@ -178,7 +162,7 @@ private slots:
         writeStub(path("bin/stub"));
         setSearchPath({path("bin")});
         LinuxPlatform p;
-        QVERIFY(p.startProcess("stub x", tarvix::WindowState::NormalFocus));
+        QVERIFY(p.startProgram("stub x"));
         QCOMPARE(stubRun(), (QStringList{path("bin/stub"), "x"}));
     }
 
@@ -195,68 +179,13 @@ private slots:
         QDir::setCurrent(dir_->path());
         setSearchPath({"bin", ""});
         LinuxPlatform p;
-        QVERIFY(!p.startProcess(line.toStdString(), tarvix::WindowState::NormalFocus));
+        QVERIFY(!p.startProgram(line.toStdString()));
     }
 
-    // --- the registry view, byte by byte ---
+    // --- the system information tool ---
 
-    void registryValueNamesTheTool() {
-        writeFile(path("bin/hardinfo"), true);
-        setSearchPath({path("bin")});
-        LinuxPlatform p;
-        std::int32_t status = -1;
-        std::uint32_t type = 0;
-        const std::string data = readValue(p, status, type);
-        QCOMPARE(status, tarvix::kErrorSuccess);
-        QCOMPARE(type, tarvix::kRegSz);
-        QCOMPARE(data, path("bin/hardinfo").toStdString() + '\0');  // stored with its terminating zero
-
-        // Too small a buffer: ERROR_MORE_DATA and the size it needs.
-        tarvix::RegKey key = 0;
-        QCOMPARE(
-            p.regOpenKeyEx(tarvix::kHkeyLocalMachine, "software\\microsoft\\shared tools\\msinfo", 0, kKeyRead, key),
-            tarvix::kErrorSuccess);
-        std::array<std::uint8_t, 4> small{};
-        std::uint32_t length = small.size();
-        QCOMPARE(p.regQueryValueEx(key, "path", type, small.data(), length), tarvix::linux::kErrorMoreData);
-        QCOMPARE(length, static_cast<std::uint32_t>(data.size()));
-        QCOMPARE(p.regQueryValueEx(key, "MSINFO", type, small.data(), length), tarvix::linux::kErrorFileNotFound);
-        p.regCloseKey(key);
-        length = small.size();
-        QCOMPARE(p.regQueryValueEx(key, "PATH", type, small.data(), length), tarvix::linux::kErrorInvalidHandle);
-    }
-
-    void registryOpenFails_data() {
-        QTest::addColumn<quint32>("root");
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<quint32>("access");
-        QTest::addColumn<bool>("toolOnPath");
-        QTest::addColumn<int>("status");
-        QTest::newRow("write rights") << tarvix::kHkeyLocalMachine << kSysInfoKey << kOldMask << true
-                                      << tarvix::linux::kErrorAccessDenied;
-        QTest::newRow("no tool") << tarvix::kHkeyLocalMachine << kSysInfoKey << kKeyRead << false
-                                 << tarvix::linux::kErrorFileNotFound;
-        QTest::newRow("location key") << tarvix::kHkeyLocalMachine << "SOFTWARE\\Microsoft\\Shared Tools Location"
-                                      << kKeyRead << true << tarvix::linux::kErrorFileNotFound;
-        QTest::newRow("other root") << 0x80000001u << kSysInfoKey << kKeyRead << true
-                                    << tarvix::linux::kErrorFileNotFound;
-    }
-    void registryOpenFails() {
-        QFETCH(quint32, root);
-        QFETCH(QString, key);
-        QFETCH(quint32, access);
-        QFETCH(bool, toolOnPath);
-        QFETCH(int, status);
-        if (toolOnPath) writeFile(path("bin/hardinfo"), true);
-        setSearchPath({path("bin")});
-        LinuxPlatform p;
-        tarvix::RegKey k = 99;
-        QCOMPARE(p.regOpenKeyEx(root, key.toStdString(), 0, access, k), status);
-        QCOMPARE(k, tarvix::RegKey(0));
-    }
-
-    // Which tool the value names: the order of preference, then the order of PATH.
-    void registryPicksTool_data() {
+    // Which tool is found: the order of preference, then the order of PATH.
+    void systemInfoToolIsTheFirstOnPath_data() {
         QTest::addColumn<QStringList>("executables");
         QTest::addColumn<QStringList>("plainFiles");
         QTest::addColumn<QStringList>("searchPath");
@@ -273,7 +202,7 @@ private slots:
         QTest::newRow("relative entry") << QStringList{"a/hardinfo"} << QStringList{} << QStringList{"@a", "", "."}
                                         << "";
     }
-    void registryPicksTool() {
+    void systemInfoToolIsTheFirstOnPath() {
         QFETCH(QStringList, executables);
         QFETCH(QStringList, plainFiles);
         QFETCH(QStringList, searchPath);
@@ -286,15 +215,11 @@ private slots:
         QDir::setCurrent(dir_->path());
         setSearchPath(folders);
         LinuxPlatform p;
-        std::int32_t status = -1;
-        std::uint32_t type = 0;
-        const std::string data = readValue(p, status, type);
-        if (expected.isEmpty()) {
-            QCOMPARE(status, tarvix::linux::kErrorFileNotFound);
-        } else {
-            QCOMPARE(status, tarvix::kErrorSuccess);
-            QCOMPARE(data, path(expected).toStdString() + '\0');
-        }
+        const std::optional<std::string> tool = p.systemInfoTool();
+        if (expected.isEmpty())
+            QCOMPARE(tool, std::nullopt);
+        else
+            QCOMPARE(tool, std::optional<std::string>(path(expected).toStdString()));
     }
 
     // --- the system information launcher, through the core ---
@@ -331,26 +256,22 @@ private slots:
         QCOMPARE(host.shown[0].second, std::string(kUnavailable));
     }
 
-    // --- the file test ---
-
-    void fileExistsForPlainFilesOnly_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("exists");
-        QTest::newRow("file") << "dir/MSINFO32.EXE" << true;
-        QTest::newRow("hidden file") << "dir/.MSINFO32.EXE" << false;
-        QTest::newRow("folder") << "dir" << false;
-        QTest::newRow("missing") << "dir/none" << false;
-        QTest::newRow("link to file") << "link" << true;
-        QTest::newRow("empty") << "" << false;
-    }
-    void fileExistsForPlainFilesOnly() {
-        QFETCH(QString, name);
-        QFETCH(bool, exists);
-        writeFile(path("dir/MSINFO32.EXE"), false);
-        writeFile(path("dir/.MSINFO32.EXE"), false);
-        QVERIFY(QFile::link(path("dir/MSINFO32.EXE"), path("link")));
+    // A folder with a blank: the command line keeps the path one word.
+    void systemInfoToolWithABlankStaysOneWord() {
+        writeFile(path("my tools/hardinfo"), true);
+        setSearchPath({path("my tools")});
         LinuxPlatform p;
-        QCOMPARE(p.fileExists(name.isEmpty() ? std::string() : path(name).toStdString()), exists);
+        QCOMPARE(p.systemInfoTool(), std::optional<std::string>("'" + path("my tools/hardinfo").toStdString() + "'"));
+    }
+
+    void findOnPathSkipsWhatIsNoProgram() {
+        writeFile(path("a/tool"), false);
+        writeFile(path("b/tool"), true);
+        const std::string search = (path("a") + ":" + path("b")).toStdString();
+        QCOMPARE(tarvix::linux::findOnPath("tool", search), path("b/tool").toStdString());
+        QCOMPARE(tarvix::linux::findOnPath("b/tool", dir_->path().toStdString()), std::string());
+        QCOMPARE(tarvix::linux::findOnPath("", search), std::string());
+        QCOMPARE(tarvix::linux::findOnPath("tool", ""), std::string());
     }
 
     // --- links and message boxes ---

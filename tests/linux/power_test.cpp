@@ -1,6 +1,8 @@
-// The power actions of the core's table, carried out by the Linux platform
-// against python3-dbusmock's logind and desktop session managers on the
-// test's private buses. Nothing here can reach a real logind.
+// The power actions as the Linux platform carries them out, against
+// python3-dbusmock's logind and desktop session managers on the test's
+// private buses: which call each kind makes, what each answer (or silence)
+// becomes, and whether an action is possible. Nothing here can reach a real
+// logind.
 #include <signal.h>
 #include <unistd.h>
 
@@ -14,48 +16,51 @@
 
 #include "command_words.hpp"
 #include "linux_platform.hpp"
-#include "power.hpp"
 #include "test_main.hpp"
 
+using tarvix::Performed;
+using tarvix::Possible;
+using tarvix::PowerKind;
 using tarvix::test::DBusMock;
+Q_DECLARE_METATYPE(PowerKind)
+Q_DECLARE_METATYPE(Performed)
+Q_DECLARE_METATYPE(Possible)
 
 namespace {
 
 const QString kManager = tarvix::test::kLogindManager;
+const QString kManagerPath = tarvix::test::kLogindPath;
 const QString kSession = tarvix::test::kLogindSession;
 const QString kSessionInterface = tarvix::test::kLogindSessionInterface;
+const QString kGnome = "org.gnome.SessionManager";
 
-// What the platform answers for the mode: the start of its command line, or
-// the suspension's result turned into the same yes or no.
-bool perform(tarvix::Platform& platform, const QString& mode) {
-    const tarvix::PowerAction* a = tarvix::findPowerAction(mode.toStdString());
-    if (!a) return false;
-    if (!a->suspend) return platform.startSystemTool(std::string(a->commandLine), a->windowState);
-    std::int32_t hibernate = a->hibernate;
-    bool force = a->force;
-    bool wake = a->disableWakeEvent;
-    return tarvix::SuspendSystem(platform, hibernate, force, wake);
-}
-
-// Where a mode's call lands: the manager's method or the own session's.
-struct Target {
-    QString objectPath, interface, method, inSig;
+// Where each kind's call lands: logind's manager or the own session, and the
+// Can* method asked before a run (empty: none is asked).
+struct Row {
+    const char* name;
+    PowerKind kind;
+    QString objectPath, interface, method, inSig, can;
 };
 
-Target targetOf(const QString& mode) {
-    if (mode == "Herunterfahren") return {tarvix::test::kLogindPath, kManager, "PowerOff", "b"};
-    if (mode == "Neustart") return {tarvix::test::kLogindPath, kManager, "Reboot", "b"};
-    if (mode == "Standby") return {tarvix::test::kLogindPath, kManager, "Suspend", "b"};
-    if (mode == "Ruhezustand") return {tarvix::test::kLogindPath, kManager, "Hibernate", "b"};
-    if (mode == "Computer Sperren") return {kSession, kSessionInterface, "Lock", ""};
-    return {kSession, kSessionInterface, "Terminate", ""};  // "Abmelden" without a desktop
-}
+const Row kRows[] = {
+    {"PowerOff", PowerKind::PowerOff, kManagerPath, kManager, "PowerOff", "b", "CanPowerOff"},
+    {"Restart", PowerKind::Restart, kManagerPath, kManager, "Reboot", "b", "CanReboot"},
+    // Without a desktop session manager, logind ends the session.
+    {"LogOff", PowerKind::LogOff, kSession, kSessionInterface, "Terminate", "", ""},
+    {"Standby", PowerKind::Standby, kManagerPath, kManager, "Suspend", "b", "CanSuspend"},
+    {"Hibernate", PowerKind::Hibernate, kManagerPath, kManager, "Hibernate", "b", "CanHibernate"},
+    {"Lock", PowerKind::Lock, kSession, kSessionInterface, "Lock", "", ""},
+};
 
 // A method body that answers long after the platform has stopped waiting.
 const QString kHang = "import time\ntime.sleep(1.5)";
 constexpr int kShortTimeoutMs = 200;
 
 const QStringList kPowerMethods = {"PowerOff", "Reboot", "Suspend", "Hibernate", "HybridSleep", "SuspendThenHibernate"};
+
+QString onObject(const Row& r) {
+    return r.objectPath == kSession ? kSession : QString();
+}
 
 QVariantList inhibitorsOf(const DBusMock& logind) {
     const QDBusMessage r = logind.call(tarvix::test::kLogindPath, kManager, "ListInhibitors");
@@ -75,12 +80,21 @@ QVariantList inhibitorsOf(const DBusMock& logind) {
     return out;
 }
 
-void addModes() {
-    QTest::addColumn<QString>("mode");
-    for (const auto& a : tarvix::powerActions()) {
-        const QString mode = QString::fromUtf8(a.mode.data(), static_cast<qsizetype>(a.mode.size()));
-        QTest::newRow(mode.toUtf8().constData()) << mode;
-    }
+void addKinds() {
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < static_cast<int>(std::size(kRows)); ++i) QTest::newRow(kRows[i].name) << i;
+}
+
+std::unique_ptr<DBusMock> sessionManager(const QString& service) {
+    const bool gnome = service == kGnome;
+    return DBusMock::service(DBusMock::Bus::Session,
+                             service,
+                             gnome                           ? "/org/gnome/SessionManager"
+                             : service == "org.kde.Shutdown" ? "/Shutdown"
+                                                             : "/KSMServer",
+                             gnome                           ? kGnome
+                             : service == "org.kde.Shutdown" ? "org.kde.Shutdown"
+                                                             : "org.kde.KSMServerInterface");
 }
 
 }  // namespace
@@ -116,17 +130,17 @@ private slots:
         logind_.reset();
     }
 
-    // One row per mode: exactly one call, interactive where logind takes the
+    // One row per kind: exactly one call, interactive where logind takes the
     // flag, on the own session for the session actions, and nothing else.
-    void eachModeCallsItsLogindMethod_data() { addModes(); }
-    void eachModeCallsItsLogindMethod() {
-        QFETCH(QString, mode);
-        const Target t = targetOf(mode);
-        QVERIFY(perform(*platform_, mode));
+    void eachKindCallsItsLogindMethod_data() { addKinds(); }
+    void eachKindCallsItsLogindMethod() {
+        QFETCH(int, row);
+        const Row& r = kRows[row];
+        QCOMPARE(platform_->perform(r.kind), Performed::Accepted);
 
-        const auto calls = logind_->calls(t.method, t.objectPath);
+        const auto calls = logind_->calls(r.method, r.objectPath);
         QCOMPARE(calls.size(), 1u);
-        if (t.interface == kManager) {
+        if (r.interface == kManager) {
             QCOMPARE(calls[0], QVariantList{true});
         } else {
             QVERIFY(calls[0].isEmpty());
@@ -135,53 +149,56 @@ private slots:
             QCOMPARE(byPid[0].value(0).toUInt(), static_cast<quint32>(::getpid()));
         }
         for (const QString& m : kPowerMethods)
-            if (m != t.method) QVERIFY2(logind_->calls(m).empty(), qPrintable(m));
+            if (m != r.method) QVERIFY2(logind_->calls(m).empty(), qPrintable(m));
         for (const QString& m : {QStringLiteral("Lock"), QStringLiteral("Terminate")})
-            if (m != t.method) QVERIFY2(logind_->calls(m, kSession).empty(), qPrintable(m));
+            if (m != r.method) QVERIFY2(logind_->calls(m, kSession).empty(), qPrintable(m));
     }
 
-    // polkit or logind saying no: the core hears "not started" (or 0 from the suspension).
-    void refusedCallFails_data() { addModes(); }
-    void refusedCallFails() {
-        QFETCH(QString, mode);
-        const Target t = targetOf(mode);
-        logind_->refuse(t.interface, t.method, t.inSig, t.objectPath == kSession ? kSession : QString());
-        QVERIFY(!perform(*platform_, mode));
-        QCOMPARE(logind_->calls(t.method, t.objectPath).size(), 1u);
+    // polkit or logind saying no, Suspend and Hibernate included: Refused, so
+    // the user hears of it.
+    void refusedCallIsRefused_data() { addKinds(); }
+    void refusedCallIsRefused() {
+        QFETCH(int, row);
+        const Row& r = kRows[row];
+        logind_->refuse(r.interface, r.method, r.inSig, onObject(r));
+        QCOMPARE(platform_->perform(r.kind), Performed::Refused);
+        QCOMPARE(logind_->calls(r.method, r.objectPath).size(), 1u);
     }
 
-    void missingLogindFails_data() { addModes(); }
-    void missingLogindFails() {
-        QFETCH(QString, mode);
+    void missingLogindIsRefused_data() { addKinds(); }
+    void missingLogindIsRefused() {
+        QFETCH(int, row);
         logind_->stop();
-        QVERIFY(!perform(*platform_, mode));
+        QCOMPARE(platform_->perform(kRows[row].kind), Performed::Refused);
     }
 
-    // A logind that never answers: the platform gives up after its timeout.
-    void unansweredCallFails_data() { addModes(); }
-    void unansweredCallFails() {
-        QFETCH(QString, mode);
-        const Target t = targetOf(mode);
-        logind_->addMethod(t.interface, t.method, t.inSig, "", kHang, t.objectPath == kSession ? kSession : QString());
+    // A logind that takes the call but does not answer in time may still act
+    // on it: NoAnswer, not a refusal.
+    void unansweredCallIsNoAnswer_data() { addKinds(); }
+    void unansweredCallIsNoAnswer() {
+        QFETCH(int, row);
+        const Row& r = kRows[row];
+        logind_->addMethod(r.interface, r.method, r.inSig, "", kHang, onObject(r));
         platform_->setReplyTimeout(kShortTimeoutMs);
-        QVERIFY(!perform(*platform_, mode));
+        QCOMPARE(platform_->perform(r.kind), Performed::NoAnswer);
+        QCOMPARE(logind_->calls(r.method, r.objectPath).size(), 1u);
     }
 
     // The own session asked for by pid: a refusal falls back to logind's
     // "auto" session; a logind that does not answer, or refuses both, locks
-    // nothing and ends no session.
+    // nothing and ends no session, which is a refusal: nothing was asked of it.
     void sessionLookupFails_data() {
         QTest::addColumn<bool>("byPidHangs");
         QTest::addColumn<bool>("autoRefused");
-        QTest::addColumn<bool>("acts");
-        QTest::newRow("by pid refused: the auto session") << false << false << true;
-        QTest::newRow("by pid refused, auto refused") << false << true << false;
-        QTest::newRow("no answer") << true << false << false;
+        QTest::addColumn<Performed>("result");
+        QTest::newRow("by pid refused: the auto session") << false << false << Performed::Accepted;
+        QTest::newRow("by pid refused, auto refused") << false << true << Performed::Refused;
+        QTest::newRow("no answer") << true << false << Performed::Refused;
     }
     void sessionLookupFails() {
         QFETCH(bool, byPidHangs);
         QFETCH(bool, autoRefused);
-        QFETCH(bool, acts);
+        QFETCH(Performed, result);
         logind_->mock("AddSession", {QStringLiteral("auto"), QStringLiteral("seat0"), 1000u, "auto", true});
         const QString autoSession = "/org/freedesktop/login1/session/auto";
         if (byPidHangs)
@@ -190,10 +207,11 @@ private slots:
             logind_->refuse(kManager, "GetSessionByPID", "u");
         if (autoRefused) logind_->refuse(kManager, "GetSession", "s");
         platform_->setReplyTimeout(kShortTimeoutMs);
-        QCOMPARE(perform(*platform_, "Computer Sperren"), acts);
-        QCOMPARE(perform(*platform_, "Abmelden"), acts);
-        QCOMPARE(logind_->calls("Lock", autoSession).size(), acts ? 1u : 0u);
-        QCOMPARE(logind_->calls("Terminate", autoSession).size(), acts ? 1u : 0u);
+        QCOMPARE(platform_->perform(PowerKind::Lock), result);
+        QCOMPARE(platform_->perform(PowerKind::LogOff), result);
+        const std::size_t acted = result == Performed::Accepted ? 1u : 0u;
+        QCOMPARE(logind_->calls("Lock", autoSession).size(), acted);
+        QCOMPARE(logind_->calls("Terminate", autoSession).size(), acted);
         QVERIFY(logind_->calls("Lock", kSession).empty());
         QVERIFY(logind_->calls("Terminate", kSession).empty());
     }
@@ -202,7 +220,7 @@ private slots:
         logind_.reset();
         logind_ = DBusMock::logind(false);
         logind_->mock("AddSession", {QStringLiteral("auto"), QStringLiteral("seat0"), 1000u, "auto", true});
-        QVERIFY(perform(*platform_, "Computer Sperren"));
+        QCOMPARE(platform_->perform(PowerKind::Lock), Performed::Accepted);
         QCOMPARE(logind_->calls("GetSession"), std::vector<QVariantList>{QVariantList{"auto"}});
         QCOMPARE(logind_->calls("Lock", "/org/freedesktop/login1/session/auto").size(), 1u);
         QVERIFY(logind_->calls("Lock", kSession).empty());
@@ -211,29 +229,67 @@ private slots:
     void noSessionNoLock() {
         logind_.reset();
         logind_ = DBusMock::logind(false);  // "auto" names no session object
-        QVERIFY(!perform(*platform_, "Computer Sperren"));
-        QVERIFY(!perform(*platform_, "Abmelden"));
+        QCOMPARE(platform_->perform(PowerKind::Lock), Performed::Refused);
+        QCOMPARE(platform_->perform(PowerKind::LogOff), Performed::Refused);
         QVERIFY(logind_->calls("Lock", kSession).empty());
         QVERIFY(logind_->calls("Terminate", kSession).empty());
     }
 
-    // Only the exact command lines of the table mean anything.
-    void otherCommandLinesStartNothing_data() {
-        QTest::addColumn<QString>("line");
-        QTest::newRow("other delay") << "shutdown.exe -s -t 1";
-        QTest::newRow("upper case") << "SHUTDOWN.EXE -s -t 0";
-        QTest::newRow("leading blank") << " shutdown.exe -s -t 0";
-        QTest::newRow("trailing blank") << "shutdown.exe -l ";
-        QTest::newRow("lock with blank") << "rundll32.exe user32.dll, LockWorkStation";
-        QTest::newRow("program") << "notepad.exe";
-        QTest::newRow("empty") << "";
+    // --- whether an action is possible ---
+
+    // Every answer logind's Can* methods know, one it does not, an error and
+    // silence, for each kind that logind is asked about.
+    void canPerformFollowsLogind_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("body");  // "": refused; "hang": no answer in time
+        QTest::addColumn<Possible>("possible");
+        const std::pair<const char*, std::pair<QString, Possible>> answers[] = {
+            {"yes", {"ret = 'yes'", Possible::Yes}},
+            {"challenge", {"ret = 'challenge'", Possible::Yes}},
+            {"no", {"ret = 'no'", Possible::No}},
+            {"na", {"ret = 'na'", Possible::No}},
+            {"other word", {"ret = 'perhaps'", Possible::Unknown}},
+            {"refused", {"", Possible::Unknown}},
+            {"silent", {"hang", Possible::Unknown}},
+        };
+        for (int i = 0; i < static_cast<int>(std::size(kRows)); ++i) {
+            if (kRows[i].can.isEmpty()) continue;
+            for (const auto& [name, answer] : answers)
+                QTest::newRow((std::string(kRows[i].name) + " " + name).c_str()) << i << answer.first << answer.second;
+        }
     }
-    void otherCommandLinesStartNothing() {
-        QFETCH(QString, line);
-        QVERIFY(!platform_->startSystemTool(line.toStdString(), tarvix::WindowState::MinimizedFocus));
+    void canPerformFollowsLogind() {
+        QFETCH(int, row);
+        QFETCH(QString, body);
+        QFETCH(Possible, possible);
+        const Row& r = kRows[row];
+        if (body.isEmpty())
+            logind_->refuse(kManager, r.can, "");
+        else
+            logind_->addMethod(kManager, r.can, "", "s", body == "hang" ? kHang + "\nret = 'no'" : body);
+        // Silent: the late answer is "no", so a platform that waited for it
+        // beyond its half second would say No.
+        QCOMPARE(platform_->canPerform(r.kind), possible);
+        QCOMPARE(logind_->calls(r.can).size(), 1u);
+        for (const QString& m : kPowerMethods) QVERIFY2(logind_->calls(m).empty(), qPrintable(m));
+    }
+
+    void canPerformWithoutLogindIsUnknown_data() { addKinds(); }
+    void canPerformWithoutLogindIsUnknown() {
+        QFETCH(int, row);
+        logind_->stop();
+        QCOMPARE(platform_->canPerform(kRows[row].kind), Possible::Unknown);
+    }
+
+    // Logging off and locking have no Can* of logind: nothing is asked.
+    void logOffAndLockAreNotAskedAbout() {
+        QCOMPARE(platform_->canPerform(PowerKind::LogOff), Possible::Unknown);
+        QCOMPARE(platform_->canPerform(PowerKind::Lock), Possible::Unknown);
         QVERIFY(logind_->callNames().isEmpty());
         QVERIFY(logind_->callNames(kSession).isEmpty());
     }
+
+    // --- logging off through the desktop ---
 
     // "Abmelden": the desktop's session manager, without its dialog, and not logind.
     void logOutAsksDesktopFirst_data() {
@@ -273,7 +329,7 @@ private slots:
         QFETCH(QVariantList, args);
         auto desktop = DBusMock::service(DBusMock::Bus::Session, service, path, interface);
         desktop->addMethod(interface, method, inSig, "", "");
-        QVERIFY(perform(*platform_, "Abmelden"));
+        QCOMPARE(platform_->perform(PowerKind::LogOff), Performed::Accepted);
         QCOMPARE(desktop->calls(method), std::vector<QVariantList>{args});
         QVERIFY(logind_->calls("Terminate", kSession).empty());
     }
@@ -283,47 +339,73 @@ private slots:
         auto elsewhere = DBusMock::service(
             DBusMock::Bus::System, "org.gnome.SessionManager", "/org/gnome/SessionManager", "org.gnome.SessionManager");
         elsewhere->addMethod("org.gnome.SessionManager", "Logout", "u", "", "");
-        QVERIFY(perform(*platform_, "Abmelden"));
+        QCOMPARE(platform_->perform(PowerKind::LogOff), Performed::Accepted);
         QVERIFY(elsewhere->calls("Logout").empty());
         QCOMPARE(logind_->calls("Terminate", kSession).size(), 1u);
     }
 
-    void logOutEndsSessionWhenDesktopRefuses() {
-        auto gnome = DBusMock::service(DBusMock::Bus::Session,
-                                       "org.gnome.SessionManager",
-                                       "/org/gnome/SessionManager",
-                                       "org.gnome.SessionManager");
-        gnome->refuse("org.gnome.SessionManager", "Logout", "u");
-        QVERIFY(perform(*platform_, "Abmelden"));
-        QCOMPARE(gnome->calls("Logout").size(), 1u);
-        QCOMPARE(logind_->calls("Terminate", kSession).size(), 1u);
+    // A session manager that is there and says no (the user kept unsaved
+    // work) or says nothing has given its answer: the session is not ended by
+    // force, and the user hears that the logout did not start.
+    void logOutNeverForcesWhatTheDesktopRefused_data() {
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("inSig");
+        QTest::addColumn<bool>("hangs");
+        QTest::newRow("GNOME refuses") << kGnome << "Logout"
+                                       << "u" << false;
+        QTest::newRow("GNOME is silent") << kGnome << "Logout"
+                                         << "u" << true;
+        QTest::newRow("Plasma refuses") << "org.kde.Shutdown"
+                                        << "logout"
+                                        << "" << false;
+        QTest::newRow("Plasma is silent") << "org.kde.Shutdown"
+                                          << "logout"
+                                          << "" << true;
+        QTest::newRow("older Plasma refuses") << "org.kde.ksmserver"
+                                              << "logout"
+                                              << "iii" << false;
+        QTest::newRow("older Plasma is silent") << "org.kde.ksmserver"
+                                                << "logout"
+                                                << "iii" << true;
+    }
+    void logOutNeverForcesWhatTheDesktopRefused() {
+        QFETCH(QString, service);
+        QFETCH(QString, method);
+        QFETCH(QString, inSig);
+        QFETCH(bool, hangs);
+        auto desktop = sessionManager(service);
+        const QString interface = service == kGnome               ? kGnome
+                                  : service == "org.kde.Shutdown" ? "org.kde.Shutdown"
+                                                                  : "org.kde.KSMServerInterface";
+        if (hangs)
+            desktop->addMethod(interface, method, inSig, "", kHang);
+        else
+            desktop->refuse(interface, method, inSig);
+        platform_->setReplyTimeout(kShortTimeoutMs);
+        QCOMPARE(platform_->perform(PowerKind::LogOff), Performed::Refused);
+        QCOMPARE(desktop->calls(method).size(), 1u);
+        QVERIFY(logind_->calls("Terminate", kSession).empty());
+        QVERIFY(logind_->calls("GetSessionByPID").empty());
     }
 
-    // A session manager that does not answer is given up after the timeout,
-    // and logind ends the session; when logind refuses as well, "Abmelden"
-    // fails and the program says so.
-    void logOutWhenDesktopFails_data() {
-        QTest::addColumn<bool>("desktopHangs");
-        QTest::addColumn<bool>("logindRefuses");
-        QTest::newRow("desktop does not answer") << true << false;
-        QTest::newRow("desktop and logind refuse") << false << true;
-        QTest::newRow("desktop does not answer, logind refuses") << true << true;
+    // Plasma 5.27 owns both of its names; one that does not know the call
+    // leaves it to the next.
+    void logOutPassesOverAManagerThatDoesNotKnowTheCall() {
+        auto shutdown = sessionManager("org.kde.Shutdown");  // no logout method
+        auto ksmserver = sessionManager("org.kde.ksmserver");
+        ksmserver->addMethod("org.kde.KSMServerInterface", "logout", "iii", "", "");
+        QCOMPARE(platform_->perform(PowerKind::LogOff), Performed::Accepted);
+        QCOMPARE(ksmserver->calls("logout").size(), 1u);
+        QVERIFY(logind_->calls("Terminate", kSession).empty());
     }
-    void logOutWhenDesktopFails() {
-        QFETCH(bool, desktopHangs);
-        QFETCH(bool, logindRefuses);
-        auto gnome = DBusMock::service(DBusMock::Bus::Session,
-                                       "org.gnome.SessionManager",
-                                       "/org/gnome/SessionManager",
-                                       "org.gnome.SessionManager");
-        if (desktopHangs)
-            gnome->addMethod("org.gnome.SessionManager", "Logout", "u", "", kHang);
-        else
-            gnome->refuse("org.gnome.SessionManager", "Logout", "u");
-        if (logindRefuses) logind_->refuse(kSessionInterface, "Terminate", "", kSession);
-        platform_->setReplyTimeout(kShortTimeoutMs);
-        QCOMPARE(perform(*platform_, "Abmelden"), !logindRefuses);
-        QCOMPARE(logind_->calls("Terminate", kSession).size(), 1u);
+
+    // A name owned by something that understands none of the calls is still
+    // no leave to end the session by force.
+    void logOutWithOnlyAManagerThatDoesNotKnowTheCallIsRefused() {
+        auto shutdown = sessionManager("org.kde.Shutdown");
+        QCOMPARE(platform_->perform(PowerKind::LogOff), Performed::Refused);
+        QVERIFY(logind_->calls("Terminate", kSession).empty());
     }
 
     void keepAwakeHoldsIdleInhibitor() {
@@ -352,9 +434,8 @@ private slots:
         platform_->keepAwake(true);
         QTRY_VERIFY(platform_->keepingAwake());
         QCOMPARE(inhibitorsOf(*logind_).size(), 1);
-        QVERIFY(platform_->startProcess(
-            tarvix::linux::quoteWord(stub.toStdString()) + " " + tarvix::linux::quoteWord(pidFile.toStdString()),
-            tarvix::WindowState::NormalFocus));
+        QVERIFY(platform_->startProgram(tarvix::linux::quoteWord(stub.toStdString()) + " " +
+                                        tarvix::linux::quoteWord(pidFile.toStdString())));
         QTRY_VERIFY(QFile(pidFile).size() > 0);
         QFile f(pidFile);
         QVERIFY(f.open(QIODevice::ReadOnly));

@@ -108,7 +108,7 @@ private slots:
         QCOMPARE(p.runLoop(5000), 0);
         QVERIFY(p.app().ended());
         QVERIFY(!p.window(WindowId::Main));
-        QVERIFY(p.platform.launches.empty());
+        QVERIFY(p.platform.performed.empty());
     }
 
     void closingTheMainWindowDuringARunEndsWithoutTheAction() {
@@ -124,8 +124,7 @@ private slots:
         QVERIFY(p.app().ended());
         // Long past the moment the run would have fired.
         QTest::qWait(2500);
-        QVERIFY(p.platform.launches.empty());
-        QVERIFY(p.platform.suspends.empty());
+        QVERIFY(p.platform.performed.empty());
     }
 
     void anOpenAboutWindowKeepsTheProgramUntilItIsClosedToo() {
@@ -167,8 +166,7 @@ private slots:
         QCOMPARE(shown,
                  QStringList(
                      {"Aktion wird gestartet", "Countdown: 00:00:02", "Countdown: 00:00:01", "Countdown: 00:00:00"}));
-        QCOMPARE(p.platform.launches.size(), std::size_t{1});
-        QCOMPARE(p.platform.launches[0].commandLine, std::string("shutdown.exe -r -t 0"));
+        QCOMPARE(p.platform.performed, std::vector<tarvix::PowerKind>{tarvix::PowerKind::Restart});
         QVERIFY(p.app().ended());
         QVERIFY(!p.window(WindowId::Main));
     }
@@ -190,7 +188,7 @@ private slots:
         QTimer::singleShot(
             0, [&] { QTest::mouseClick(p.widget<QPushButton>(WindowId::About, "cmdSysInfo"), Qt::LeftButton); });
         QTimer::singleShot(1800, [&] {
-            inside.fired = !p.platform.launches.empty() && !p.app().loaded(WindowId::Main);
+            inside.fired = !p.platform.performed.empty() && !p.app().loaded(WindowId::Main);
             inside.kept = main && about;
             inside.hidden = main && !main->isVisible() && about && !about->isVisible();
             inside.running = !p.app().ended();
@@ -203,8 +201,7 @@ private slots:
         QVERIFY2(inside.running, "the program ended with the box open");
         QVERIFY(p.app().ended());
         QVERIFY(waitFor([&] { return main.isNull() && about.isNull(); }, 1000));
-        QCOMPARE(p.platform.launches.size(), std::size_t{1});
-        QCOMPARE(p.platform.launches[0].commandLine, std::string("shutdown.exe -l"));
+        QCOMPARE(p.platform.performed, std::vector<tarvix::PowerKind>{tarvix::PowerKind::LogOff});
     }
 
     void thePowerActionClosesAnOpenAboutWindowAndEndsTheProgram() {
@@ -219,8 +216,7 @@ private slots:
         QCOMPARE(p.runLoop(5000), 0);
         QVERIFY(p.app().ended());
         QVERIFY(!p.window(WindowId::About));
-        QCOMPARE(p.platform.launches.size(), std::size_t{1});
-        QCOMPARE(p.platform.launches[0].commandLine, std::string("rundll32.exe user32.dll,LockWorkStation"));
+        QCOMPARE(p.platform.performed, std::vector<tarvix::PowerKind>{tarvix::PowerKind::Lock});
     }
 };
 

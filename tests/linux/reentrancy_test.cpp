@@ -22,6 +22,8 @@ namespace {
 const QString kPassedNotice = "Info: Sie haben eine Uhrzeit gewählt die nicht mehr den heutigen Tag entspricht!";
 const QString kNoSystemInformation = "Systeminformationen sind momentan nicht verfügbar";
 const QString kNotStarted = "Die Aktion „Herunterfahren“ konnte nicht gestartet werden.";
+const QString kNoAnswer = "Das System hat auf die Aktion „Herunterfahren“ nicht geantwortet.";
+const QString kImpossible = "Die Aktion „Herunterfahren“ ist auf diesem Computer nicht möglich.";
 // A day after kMorning, at the target the cases enter: the clock-time run is due.
 constexpr LocalDateTime kNextMorning{2025, 12, 19, 8, 0, 0};
 
@@ -77,7 +79,7 @@ const Case kCases[] = {
      1},
     {"the action that could not be started is told, then the program ends",
      kNotStarted,
-     [](Program& p) { p.platform.powerStarts = false; },
+     [](Program& p) { p.platform.performAnswer = Performed::Refused; },
      // 0 h 0 min 0 s: the first tick fires.
      [](Program& p) { press(p, WindowId::Main, "cmd_start"); },
      nullptr,
@@ -87,7 +89,7 @@ const Case kCases[] = {
     {"the action that could not be started, with the About window open",
      kNotStarted,
      [](Program& p) {
-         p.platform.powerStarts = false;
+         p.platform.performAnswer = Performed::Refused;
          press(p, WindowId::Main, "Command1");
      },
      [](Program& p) { press(p, WindowId::Main, "cmd_start"); },
@@ -122,9 +124,31 @@ const Case kCases[] = {
      [](Program& p) { closeByDesktop(p, WindowId::About); },
      0,
      0},
+    {"the request the system did not answer is told, then the program ends",
+     kNoAnswer,
+     [](Program& p) { p.platform.performAnswer = Performed::NoAnswer; },
+     [](Program& p) { press(p, WindowId::Main, "cmd_start"); },
+     nullptr,
+     nullptr,
+     1,
+     1},
+    // No run begins, so no tick comes due behind the box or after it.
+    {"an impossible action is told at the start and nothing runs",
+     kImpossible,
+     [](Program& p) { p.platform.possible[PowerKind::PowerOff] = Possible::No; },
+     [](Program& p) { press(p, WindowId::Main, "cmd_start"); },
+     nullptr,
+     [](Program& p) {
+         QTimer::singleShot(2500, [&p] {
+             if (p.app().main()->cmd_start.enabled() && !p.app().main()->Timer1.enabled())
+                 closeByDesktop(p, WindowId::Main);
+         });
+     },
+     0,
+     0},
     {"the main window closed behind the box of the action that could not be started",
      kNotStarted,
-     [](Program& p) { p.platform.powerStarts = false; },
+     [](Program& p) { p.platform.performAnswer = Performed::Refused; },
      [](Program& p) { press(p, WindowId::Main, "cmd_start"); },
      [](Program& p) { closeByDesktop(p, WindowId::Main); },
      nullptr,
@@ -174,7 +198,7 @@ private slots:
                 if (c.afterwards) c.afterwards(p);
                 return;
             }
-            seen.actionsWhileOpen = p.platform.launches.size();
+            seen.actionsWhileOpen = p.platform.performed.size();
             seen.endedUnder = seen.endedUnder || p.app().ended();
             for (const auto& w : windows) seen.destroyedUnder = seen.destroyedUnder || w.isNull();
         });
@@ -187,8 +211,7 @@ private slots:
         QVERIFY2(!seen.destroyedUnder, "a window was destroyed under the open box");
         QVERIFY2(!seen.endedUnder, "the program ended with the box open");
         QCOMPARE(seen.actionsWhileOpen, c.actionsWhileOpen);
-        QCOMPARE(p.platform.launches.size(), c.actions);
-        for (const Launch& l : p.platform.launches) QCOMPARE(l.commandLine, std::string("shutdown.exe -s -t 0"));
+        QCOMPARE(p.platform.performed, std::vector<PowerKind>(c.actions, PowerKind::PowerOff));
         QVERIFY(p.app().ended());
         QVERIFY(!p.platform.awake);
         QVERIFY(waitFor(

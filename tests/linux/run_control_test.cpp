@@ -62,7 +62,7 @@ private slots:
         QVERIFY(!control("cmd_stop")->isEnabled());
         QVERIFY(!p_->tick(WindowId::Main, "Timer1"));
         QVERIFY(!p_->tick(WindowId::Main, "tblink2"));
-        QVERIFY(p_->platform.launches.empty());
+        QVERIFY(p_->platform.performed.empty());
     }
 
     void thePassedClockTimeNoticeIsModalWhileTheRunBlinksAndTicksBehindIt() {

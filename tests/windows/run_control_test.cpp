@@ -185,7 +185,7 @@ TEST_P(PowerModes, PerformTheirActionWhenTheCountdownEndsAndTheProgramCloses) {
         ASSERT_EQ(program.platform.suspends.size(), 1u);
         const Suspend& s = program.platform.suspends[0];
         EXPECT_EQ(s.hibernate, m.hibernate);
-        EXPECT_NE(s.force, 0);
+        EXPECT_EQ(s.force, -1) << "True widened with its sign";
         EXPECT_EQ(s.disableWakeEvent, 0);
         EXPECT_TRUE(program.platform.launches.empty());
     }
@@ -202,17 +202,54 @@ INSTANTIATE_TEST_SUITE_P(
                       Mode{"ComputerSperren", 5, "rundll32.exe user32.dll,LockWorkStation", WindowState::Hidden, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PowerModeRefused, EndsTheProgramWithoutAMessage) {
+// A suspension the system refuses (SetSuspendState answering 0) is told
+// before the program ends: the user must not walk away believing it sleeps.
+TEST(PowerModeRefused, IsToldThenTheProgramEnds) {
+    for (const int entry : {3, 4}) {
+        SCOPED_TRACE(entry);
+        Program program;
+        program.platform.suspendResult = 0;  // hibernation switched off
+        program.start();
+        program.skipSplash();
+        chooseListEntry(program.control(WindowId::Main, "cmbmodus"), entry);
+        click(program.control(WindowId::Main, "cmd_start"));
+        MessageBoxes boxes;
+        program.tick(WindowId::Main, "Timer1");
+        program.pump(20);
+        EXPECT_TRUE(program.app().ended());
+        ASSERT_EQ(boxes.seen().size(), 1u);
+        EXPECT_EQ(boxes.seen()[0].text,
+                  entry == 3 ? L"Die Aktion „Standby“ konnte nicht gestartet werden."
+                             : L"Die Aktion „Ruhezustand“ konnte nicht gestartet werden.");
+    }
+}
+
+// Wine 8 (Debian 12) answers IsPwrSuspendAllowed with 0 and
+// IsPwrHibernateAllowed with 1: the real question, asked at "Starten", keeps
+// a standby that cannot happen from counting down.
+TEST(PowerModeImpossible, IsToldAtTheStartAndTheWindowStaysAtRest) {
     Program program;
-    program.platform.suspendResult = 0;  // hibernation switched off
+    program.platform.possible.reset();  // powrprof's own answer
     program.start();
     program.skipSplash();
+    chooseListEntry(program.control(WindowId::Main, "cmbmodus"), 3);
+    MessageBoxes boxes;
+    click(program.control(WindowId::Main, "cmd_start"));
+    program.pump(20);
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    EXPECT_EQ(boxes.seen()[0].text, L"Die Aktion „Standby“ ist auf diesem Computer nicht möglich.");
+    EXPECT_EQ(textOf(program.control(WindowId::Main, "Label5")), L"Aktion gestoppt.");
+    EXPECT_TRUE(IsWindowEnabled(program.control(WindowId::Main, "cmd_start")));
+    EXPECT_FALSE(IsWindowEnabled(program.control(WindowId::Main, "cmd_stop")));
+    EXPECT_FALSE(program.app().main()->Timer1.enabled());
+    EXPECT_EQ(program.platform.asked, std::vector<PowerKind>{PowerKind::Standby});
+
+    // Hibernation is allowed here: that run starts.
     chooseListEntry(program.control(WindowId::Main, "cmbmodus"), 4);
     click(program.control(WindowId::Main, "cmd_start"));
-    MessageBoxes boxes;
-    program.tick(WindowId::Main, "Timer1");
-    EXPECT_TRUE(program.app().ended());
-    EXPECT_TRUE(boxes.seen().empty());
+    EXPECT_TRUE(program.app().main()->Timer1.enabled());
+    EXPECT_EQ(boxes.seen().size(), 1u);
+    EXPECT_TRUE(program.platform.suspends.empty());
 }
 
 }  // namespace

@@ -10,6 +10,11 @@ void TestPlatform::throwIfAsked(const char* operation) const {
     if (throwIn == operation) throw std::runtime_error(std::string(operation) + " failed");
 }
 
+Possible TestPlatform::canPerform(PowerKind kind) {
+    asked.push_back(kind);
+    return possible ? *possible : WindowsPlatform::canPerform(kind);
+}
+
 bool TestPlatform::startSystemTool(const std::string& commandLine, WindowState state) {
     throwIfAsked("startSystemTool");
     const std::string path = win::narrow(systemToolPath(commandLine));

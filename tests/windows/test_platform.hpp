@@ -2,7 +2,7 @@
 // replaced: nothing here starts a process, suspends the computer, opens a
 // document or keeps the computer awake. Each call is recorded together with
 // what the real operation would have started. Clocks are real unless a test
-// sets them.
+// sets them; the registry lookup of the system information tool is the real one.
 #pragma once
 
 #include <optional>
@@ -13,8 +13,10 @@
 
 namespace tarvix::test {
 
+using win::WindowState;
+
 struct Launch {
-    std::string commandLine;  // as the core passed it
+    std::string commandLine;  // as the platform's table or the registry gave it
     WindowState state;
     bool systemTool;  // startSystemTool rather than startProcess
     // What CreateProcess would have been given: the system tool's full path,
@@ -36,6 +38,7 @@ struct ShellOpen {
 
 class TestPlatform : public win::WindowsPlatform {
 public:
+    Possible canPerform(PowerKind kind) override;
     bool startSystemTool(const std::string& commandLine, WindowState state) override;
     bool startProcess(const std::string& commandLine, WindowState state) override;
     std::int32_t setSuspendState(std::int32_t hibernate, std::int32_t force, std::int32_t disableWakeEvent) override;
@@ -52,6 +55,10 @@ public:
     // Fake clocks; unset, the real ones run.
     std::optional<LocalDateTime> now;
     std::optional<std::int64_t> ms;
+
+    // What canPerform answers; nullopt: the real answer of powrprof.
+    std::optional<Possible> possible = Possible::Yes;
+    std::vector<PowerKind> asked;
 
     std::vector<Launch> launches;
     std::vector<Suspend> suspends;

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "harness.hpp"
+#include "sysinfo_lookup.hpp"
 #include "windows_platform.hpp"
 
 namespace tarvix::test {
@@ -77,24 +78,22 @@ TEST(FileTest, MatchesPlainFilesButNotHiddenOrSystemFilesOrDirectories) {
         {"missing.exe", ~DWORD{0}, false},
     };
     Folder folder;
-    win::WindowsPlatform platform;
     for (const FileCase& c : cases) {
         const std::string path = folder.path() + "\\" + c.name;
         if (c.attributes == 0)
             folder.directory(c.name);
         else if (c.attributes != ~DWORD{0})
             folder.file(c.name, c.attributes);
-        EXPECT_EQ(platform.fileExists(path), c.matches) << c.name;
+        EXPECT_EQ(win::fileExists(path), c.matches) << c.name;
     }
 }
 
 TEST(FileTest, AWildcardMatchesWhenAnyPlainFileFits) {
     Folder folder;
     folder.file("a-hidden.exe", FILE_ATTRIBUTE_HIDDEN);
-    win::WindowsPlatform platform;
-    EXPECT_FALSE(platform.fileExists(folder.path() + "\\a-*.exe"));
+    EXPECT_FALSE(win::fileExists(folder.path() + "\\a-*.exe"));
     folder.file("a-plain.exe");
-    EXPECT_TRUE(platform.fileExists(folder.path() + "\\a-*.exe"));
+    EXPECT_TRUE(win::fileExists(folder.path() + "\\a-*.exe"));
 }
 
 TEST(SystemTools, StartFromTheSystemDirectoryAndNowhereElse) {
@@ -105,6 +104,7 @@ TEST(SystemTools, StartFromTheSystemDirectoryAndNowhereElse) {
     SetCurrentDirectoryA(folder.path().c_str());
     win::WindowsPlatform platform;
 
+    using win::WindowState;
     EXPECT_FALSE(platform.startSystemTool("tarvix-planted.exe /c exit", WindowState::Hidden))
         << "the usual search would have found it in the current directory";
     EXPECT_FALSE(platform.startSystemTool(folder.path() + "\\tarvix-planted.exe /c exit", WindowState::Hidden));
@@ -136,9 +136,9 @@ TEST(RegistryCommandLines, StartWhenTheyNameAProgramAndFailOtherwise) {
     folder.directory("with blank");
     const std::string program = folder.harmlessProgram("with blank\\tool.exe");
     win::WindowsPlatform platform;
-    EXPECT_TRUE(platform.startProcess(program + " /c exit", WindowState::NormalFocus));
-    EXPECT_FALSE(platform.startProcess(folder.path() + "\\missing.exe", WindowState::NormalFocus));
-    EXPECT_FALSE(platform.startProcess("", WindowState::NormalFocus));
+    EXPECT_TRUE(platform.startProgram(program + " /c exit"));
+    EXPECT_FALSE(platform.startProgram(folder.path() + "\\missing.exe"));
+    EXPECT_FALSE(platform.startProgram(""));
 }
 
 // A harmless program in a folder whose name only UTF-16 holds: it runs, and
@@ -168,6 +168,56 @@ TEST(ShellOpen, HandsTheShellItsTextWithAllItsCharacters) {
         if (RemoveDirectoryW(folder.c_str())) break;
         Sleep(100);
     }
+}
+
+// The Windows power table as it has always been: command lines of the system
+// directory and their window states, or SetSuspendState's flags.
+TEST(PowerRows, HoldEachKindsCommandLineOrSuspension) {
+    struct Row {
+        PowerKind kind;
+        std::string commandLine;  // empty: a suspension
+        win::WindowState state;
+        std::int32_t hibernate;
+    };
+    const Row expected[] = {
+        {PowerKind::PowerOff, "shutdown.exe -s -t 0", win::WindowState::MinimizedFocus, 0},
+        {PowerKind::Restart, "shutdown.exe -r -t 0", win::WindowState::MinimizedFocus, 0},
+        {PowerKind::LogOff, "shutdown.exe -l", win::WindowState::MinimizedFocus, 0},
+        {PowerKind::Standby, "", win::WindowState::Hidden, 0},
+        {PowerKind::Hibernate, "", win::WindowState::Hidden, 1},
+        {PowerKind::Lock, "rundll32.exe user32.dll,LockWorkStation", win::WindowState::Hidden, 0},
+    };
+    ASSERT_EQ(win::powerRows().size(), std::size(expected));
+    for (const Row& e : expected) {
+        const win::PowerRow& r = win::powerRow(e.kind);
+        EXPECT_EQ(r.kind, e.kind);
+        EXPECT_EQ(r.commandLine ? std::string(r.commandLine) : std::string(), e.commandLine);
+        if (!e.commandLine.empty()) {
+            EXPECT_EQ(static_cast<int>(r.state), static_cast<int>(e.state));
+        }
+        EXPECT_EQ(r.hibernate, e.hibernate);
+        EXPECT_EQ(r.force, e.commandLine.empty());
+        EXPECT_FALSE(r.disableWakeEvent);
+    }
+    EXPECT_EQ(static_cast<int>(win::WindowState::Hidden), 0);
+    EXPECT_EQ(static_cast<int>(win::WindowState::NormalFocus), 1);
+    EXPECT_EQ(static_cast<int>(win::WindowState::MinimizedFocus), 2);
+}
+
+// powrprof answers for standby and hibernation; Wine 8 (Debian 12) allows
+// hibernation and no standby. The other actions are always possible.
+TEST(Capabilities, AreWhatPowrprofSays) {
+    win::WindowsPlatform platform;
+    const std::pair<PowerKind, Possible> expected[] = {
+        {PowerKind::PowerOff, Possible::Yes},
+        {PowerKind::Restart, Possible::Yes},
+        {PowerKind::LogOff, Possible::Yes},
+        {PowerKind::Standby, Possible::No},
+        {PowerKind::Hibernate, Possible::Yes},
+        {PowerKind::Lock, Possible::Yes},
+    };
+    for (const auto& [kind, possible] : expected)
+        EXPECT_EQ(platform.canPerform(kind), possible) << static_cast<int>(kind);
 }
 
 // SetThreadExecutionState answers with the state in force before the call.

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace tarvix {
+namespace tarvix::win {
 
 // Already quoted, or without blanks: unchanged. Otherwise the whole text, if it
 // names an existing file, is quoted. Failing that, the longest prefix that ends
@@ -17,4 +17,4 @@ namespace tarvix {
 std::optional<std::string> quoteProgramPath(const std::string& commandLine,
                                             const std::function<bool(const std::string&)>& isFile);
 
-}  // namespace tarvix
+}  // namespace tarvix::win

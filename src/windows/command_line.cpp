@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-namespace tarvix {
+namespace tarvix::win {
 namespace {
 
 bool endsWithExe(const std::string& s) {
@@ -29,4 +29,4 @@ std::optional<std::string> quoteProgramPath(const std::string& commandLine,
     return std::nullopt;
 }
 
-}  // namespace tarvix
+}  // namespace tarvix::win

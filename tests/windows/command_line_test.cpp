@@ -9,7 +9,7 @@
 
 #include "command_line.hpp"
 
-namespace tarvix {
+namespace tarvix::win {
 namespace {
 
 TEST(QuoteProgramPath, QuotesTheWholePathOrTheLongestProgramPrefix) {
@@ -52,4 +52,4 @@ TEST(QuoteProgramPath, QuotesTheWholePathOrTheLongestProgramPrefix) {
 }
 
 }  // namespace
-}  // namespace tarvix
+}  // namespace tarvix::win
