@@ -144,7 +144,7 @@ TEST_F(Accessible, ACountdownIsAnnouncedAtItsStartItsStopAndWhenItFiresButNotEve
     runFor(3000);
     EXPECT_EQ(news(), before + 3);
     // The action that cannot start keeps the window open behind its box.
-    fake.systemToolsStart = false;
+    fake.performAnswer = Performed::Refused;
     unsigned whileBoxOpen = 0;
     whileMessageBoxOpen([&](const std::string&) { whileBoxOpen = news(); });
     runFor(1000);

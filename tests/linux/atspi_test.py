@@ -136,7 +136,7 @@ def main(argv):
         if tarvix is not None:
             tarvix.terminate()
             out, _ = tarvix.communicate(timeout=10)
-            check("would have started" not in out, "no power action was even asked for")
+            check("would have performed" not in out and "would have started" not in out, "no power action was even asked for")
         launcher.terminate()
         launcher.wait(timeout=10)
     if failures:
