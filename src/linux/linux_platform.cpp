@@ -2,7 +2,6 @@
 
 #include <time.h>
 
-#include <QApplication>
 #include <QDBusConnection>
 #include <QDate>
 #include <QDesktopServices>
@@ -127,12 +126,15 @@ Possible LinuxPlatform::canPerform(PowerKind kind) {
     const PowerRoute* r = routeOf(kind);
     if (!r || !r->canMethod) return Possible::Unknown;
     const Logind quick(DBusCaller(QDBusConnection::systemBus(), capabilityTimeoutMs_));
+    const ModalWait held(modalHost_);
     return quick.can(QString::fromLatin1(r->canMethod));
 }
 
 Performed LinuxPlatform::perform(PowerKind kind) {
     const PowerRoute* r = routeOf(kind);
-    return r ? r->perform(logind(), sessionBus()) : Performed::Refused;
+    if (!r) return Performed::Refused;
+    const ModalWait held(modalHost_);
+    return r->perform(logind(), sessionBus());
 }
 
 std::optional<std::string> LinuxPlatform::systemInfoTool() {
@@ -166,15 +168,12 @@ void LinuxPlatform::openLink(WindowId /*owner*/, const std::string& url) {
 }
 
 void LinuxPlatform::messageBox(const std::string& caption, const std::string& text) {
-    if (dialogHost_) {
-        dialogHost_->showMessage(caption, text);
-        return;
-    }
-    QMessageBox box(QMessageBox::NoIcon,
-                    QString::fromStdString(caption),
-                    QString::fromStdString(text),
-                    QMessageBox::Ok,
-                    QApplication::activeWindow());
+    const ModalWait held(modalHost_);
+    // Modal to the whole program, as the box of the system it was made for.
+    QMessageBox box(
+        QMessageBox::NoIcon, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }
 

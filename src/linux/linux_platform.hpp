@@ -13,18 +13,10 @@
 
 #include "inhibitors.hpp"
 #include "logind.hpp"
+#include "modal_host.hpp"
 #include "platform.hpp"
 
 namespace tarvix::linux {
-
-// Shows the program's message boxes; the shell brings every window in line
-// first, since the core sits inside a handler while the box is open.
-class DialogHost {
-public:
-    virtual ~DialogHost() = default;
-    // Modal, one OK button; returns when the user has closed it.
-    virtual void showMessage(const std::string& caption, const std::string& text) = 0;
-};
 
 class LinuxPlatform : public Platform {
 public:
@@ -38,8 +30,9 @@ public:
     LinuxPlatform(const LinuxPlatform&) = delete;
     LinuxPlatform& operator=(const LinuxPlatform&) = delete;
 
-    // Without a host, a plain modal QMessageBox shows the message.
-    void setDialogHost(DialogHost* host) { dialogHost_ = host; }
+    // The shell, which holds its windows while the platform waits for a box
+    // or for logind; without one nothing is held.
+    void setModalHost(ModalHost* host) { modalHost_ = host; }
     void setReplyTimeout(int ms) {
         replyTimeoutMs_ = ms;
         inhibitors_.setTimeout(ms);
@@ -81,7 +74,7 @@ private:
     // logind on the system bus, waiting as long as the platform waits.
     Logind logind() const;
     DBusCaller sessionBus() const;
-    DialogHost* dialogHost_ = nullptr;
+    ModalHost* modalHost_ = nullptr;
     int replyTimeoutMs_ = kDefaultReplyTimeoutMs;
     int capabilityTimeoutMs_ = kCapabilityTimeoutMs;
     Inhibitors inhibitors_{kDefaultReplyTimeoutMs};

@@ -32,11 +32,11 @@ int main(int argc, char** argv) {
     tarvix::linux::LinuxPlatform platform;
     tarvix::App app(platform);
     tarvix::qt::Shell shell(app);
-    platform.setDialogHost(&shell);
+    platform.setModalHost(&shell);
     qtApp.onFailure = [&shell] { shell.fail(); };
     shell.start();
     const int result = shell.run();
     qtApp.onFailure = nullptr;
-    platform.setDialogHost(nullptr);
+    platform.setModalHost(nullptr);
     return result;
 }

@@ -97,12 +97,8 @@ void Shell::dispose(std::unique_ptr<FormWidget> window) {
     window.release()->deleteLater();
 }
 
-void Shell::showMessage(const std::string& caption, const std::string& text) {
+void Shell::modalBegins(std::optional<WindowId>) {
     sync();
-    QMessageBox box(QMessageBox::NoIcon, qs(caption), qs(text), QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
 }
 
 }  // namespace tarvix::qt

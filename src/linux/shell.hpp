@@ -15,12 +15,12 @@
 #include "app.hpp"
 #include "failure.hpp"
 #include "form_widget.hpp"
-#include "linux_platform.hpp"
+#include "modal_host.hpp"
 #include "window_set.hpp"
 
 namespace tarvix::qt {
 
-class Shell : public QObject, public linux::DialogHost, private WindowSet<FormWidget>::Toolkit {
+class Shell : public QObject, public ModalHost, private WindowSet<FormWidget>::Toolkit {
     Q_OBJECT
 public:
     explicit Shell(App& app);
@@ -50,10 +50,12 @@ public:
     void fail() noexcept;
     bool failed() const { return failed_; }
 
-    // The message box of the program: every window is brought in line first,
-    // real timers included, which go on ticking while the box is open; the
-    // box is modal to the whole program. Returns when the user has closed it.
-    void showMessage(const std::string& caption, const std::string& text) override;
+    // Before the platform waits: every window in line, real timers included,
+    // which go on ticking. A box is modal to the whole program by itself, and
+    // a bus call that waits takes no user input meanwhile, so nothing more is
+    // held here.
+    void modalBegins(std::optional<WindowId> owner) override;
+    void modalEnds() override {}
 
     // A window's first frame is on screen. Once the splash has shown its
     // picture, the main window's widgets are built ahead from the layout

@@ -100,7 +100,9 @@ void Shell::firstFrameShown() {
     UiThread::commonControls();
 }
 
-void Shell::modalBegins(HWND owner) {
+void Shell::modalBegins(std::optional<WindowId> ownerId) {
+    sync();
+    const HWND owner = ownerId ? windowOf(*ownerId) : nullptr;
     std::vector<HWND>& held = held_.emplace_back();
     windows_.forEach([&](const FormWindow& w) {
         if (w.hwnd() && w.hwnd() != owner && IsWindowEnabled(w.hwnd())) {

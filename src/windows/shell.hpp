@@ -74,8 +74,9 @@ public:
     const App& app() const { return app_; }
     HINSTANCE instance() const { return instance_; }
     HWND windowOf(WindowId id) const override;
-    void bringInLine() override { sync(); }
-    void modalBegins(HWND owner) override;
+    // Every window in line first, its real timers included; then all of them
+    // but the box's owner (which the box disables itself) take no input.
+    void modalBegins(std::optional<WindowId> owner) override;
     void modalEnds() override;
     // A window's first frame is on screen: the rest of the start-up, what the
     // next windows need, is made now and not while the splash waits for it.

@@ -33,22 +33,6 @@ StartupInfo startupInfo(WindowState state) {
     return si;
 }
 
-// The program's windows held for as long as a box is open, however it ends.
-class HeldWindows {
-public:
-    HeldWindows(WindowDirectory* windows, HWND owner) : windows_(windows) {
-        if (windows_) windows_->modalBegins(owner);
-    }
-    ~HeldWindows() {
-        if (windows_) windows_->modalEnds();
-    }
-    HeldWindows(const HeldWindows&) = delete;
-    HeldWindows& operator=(const HeldWindows&) = delete;
-
-private:
-    WindowDirectory* windows_;
-};
-
 }  // namespace
 
 LocalDateTime WindowsPlatform::localNow() {
@@ -144,14 +128,19 @@ void WindowsPlatform::shellExecute(WindowId owner,
 }
 
 void WindowsPlatform::messageBox(const std::string& caption, const std::string& text) {
-    if (windows_) windows_->bringInLine();
     const HWND owner = messageBoxOwner();
-    const HeldWindows held(windows_, owner);
+    const ModalWait held(windows_, ownerId(owner));
     MessageBoxW(owner, widen(text).c_str(), widen(caption).c_str(), MB_OK);
 }
 
 HWND WindowsPlatform::windowOf(WindowId id) const {
     return windows_ ? windows_->windowOf(id) : nullptr;
+}
+
+std::optional<WindowId> WindowsPlatform::ownerId(HWND owner) const {
+    for (WindowId id : kWindowIds)
+        if (owner && windowOf(id) == owner) return id;
+    return std::nullopt;
 }
 
 HWND WindowsPlatform::messageBoxOwner() const {

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 
+#include "modal_host.hpp"
 #include "platform.hpp"
 
 namespace tarvix::win {
@@ -31,19 +32,12 @@ struct PowerRow {
 std::span<const PowerRow> powerRows();
 const PowerRow& powerRow(PowerKind kind);
 
-// Where the platform finds the program's real windows (owner of a message box,
-// window handle handed to the shell), and how a box opened inside a handler
-// holds them.
-class WindowDirectory {
+// Where the platform finds the program's real windows (the owner of a message
+// box, the window handed to the shell's open), and the host that holds them
+// while a box is open.
+class WindowDirectory : public ModalHost {
 public:
     virtual HWND windowOf(WindowId id) const = 0;
-    // Ticks go on behind a box: before it opens, every window shows the core's
-    // state, its real timers included.
-    virtual void bringInLine() = 0;
-    // The box holds the whole program: while it is open no window but its owner
-    // (which the box disables itself) takes input. Calls nest.
-    virtual void modalBegins(HWND owner) = 0;
-    virtual void modalEnds() = 0;
 
 protected:
     ~WindowDirectory() = default;
@@ -99,6 +93,8 @@ public:
 
 protected:
     HWND windowOf(WindowId id) const;
+    // Which of the program's windows this is, if any.
+    std::optional<WindowId> ownerId(HWND owner) const;
     // The program's active window, else any of its windows.
     HWND messageBoxOwner() const;
 

@@ -14,7 +14,7 @@
 namespace tarvix::test {
 
 Program::Program() : app_(std::make_unique<App>(platform)), shell_(std::make_unique<qt::Shell>(*app_)) {
-    platform.setDialogHost(shell_.get());
+    platform.setModalHost(shell_.get());
     if (auto* a = dynamic_cast<qt::Application*>(QCoreApplication::instance()))
         a->onFailure = [this] { shell_->fail(); };
 }
@@ -22,7 +22,7 @@ Program::Program() : app_(std::make_unique<App>(platform)), shell_(std::make_uni
 Program::~Program() {
     if (auto* a = dynamic_cast<qt::Application*>(QCoreApplication::instance())) a->onFailure = nullptr;
     shell_.reset();
-    platform.setDialogHost(nullptr);
+    platform.setModalHost(nullptr);
     // Windows handed to Qt for deletion go now, before the next test.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

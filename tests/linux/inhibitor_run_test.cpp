@@ -131,10 +131,10 @@ struct Program {
     qt::Shell shell{app};
 
     Program() {
-        platform.setDialogHost(&shell);
+        platform.setModalHost(&shell);
         shell.start();
     }
-    ~Program() { platform.setDialogHost(nullptr); }
+    ~Program() { platform.setModalHost(nullptr); }
 
     QWidget* widget(std::string_view name) const {
         qt::FormWidget* w = shell.window(WindowId::Main);

@@ -108,7 +108,7 @@ private slots:
         platform.setCapabilityTimeout(5000);
         App app(platform);
         qt::Shell shell(app);
-        platform.setDialogHost(&shell);
+        platform.setModalHost(&shell);
         shell.start();
         MessageBoxes boxes(300);
 
@@ -132,6 +132,18 @@ private slots:
             close.start(3500);
         }
 
+        // Whenever the program waits inside a handler (for logind, or a box), its
+        // windows show the core's state: "Stoppen" as the core has it.
+        int looksWhileWaiting = 0, staleLooks = 0;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            QWidget* stop = widget("cmd_stop");
+            if (!app.busy() || !stop || !app.main()) return;
+            ++looksWhileWaiting;
+            if (stop->isEnabled() != app.main()->cmd_stop.enabled()) ++staleLooks;
+        });
+        look.start(20);
+
         // Timers of this case alone: one left over must not end the next case's loop.
         bool timedOut = false;
         QTimer deadline;
@@ -142,10 +154,12 @@ private slots:
         });
         deadline.start(15000);
         const int result = shell.run();
-        platform.setDialogHost(nullptr);
+        platform.setModalHost(nullptr);
 
         QVERIFY(!timedOut);
         QCOMPARE(result, 0);
+        if (!c.box.isEmpty() && c.runs) QVERIFY(looksWhileWaiting > 0);
+        QCOMPARE(staleLooks, 0);
         QVERIFY(app.ended());
         QCOMPARE(boxes.seen().size(), c.box.isEmpty() ? 0u : 1u);
         if (!c.box.isEmpty()) QCOMPARE(boxes.seen()[0].text, c.box);

@@ -37,11 +37,26 @@ namespace {
 
 constexpr const char* kUnavailable = "Systeminformationen sind momentan nicht verfügbar";
 
-struct RecordingHost : tarvix::linux::DialogHost {
+// The shell's part, recorded: how often the platform held the windows, and
+// each real box it showed, read and closed with OK while it was open.
+struct RecordingHost : tarvix::ModalHost {
     std::vector<std::pair<std::string, std::string>> shown;
-    void showMessage(const std::string& caption, const std::string& text) override {
-        shown.emplace_back(caption, text);
+    int begun = 0, ended = 0;
+    bool heldWhileOpen = true;
+    QTimer poll;
+
+    RecordingHost() {
+        QObject::connect(&poll, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            if (begun == ended) heldWhileOpen = false;
+            shown.emplace_back(box->windowTitle().toStdString(), box->text().toStdString());
+            box->button(QMessageBox::Ok)->click();
+        });
+        poll.start(10);
     }
+    void modalBegins(std::optional<tarvix::WindowId>) override { ++begun; }
+    void modalEnds() override { ++ended; }
 };
 
 class UrlRecorder : public QObject {
@@ -235,7 +250,7 @@ private slots:
         setSearchPath({path(folder)});
         LinuxPlatform p;
         RecordingHost host;
-        p.setDialogHost(&host);
+        p.setModalHost(&host);
         tarvix::App app(p);
         app.showAbout();
         app.click(tarvix::WindowId::About, tarvix::aboutWindow().rowOf("cmdSysInfo"));
@@ -247,7 +262,7 @@ private slots:
         setSearchPath({path("empty")});
         LinuxPlatform p;
         RecordingHost host;
-        p.setDialogHost(&host);
+        p.setModalHost(&host);
         tarvix::App app(p);
         app.showAbout();
         app.click(tarvix::WindowId::About, tarvix::aboutWindow().rowOf("cmdSysInfo"));
@@ -293,13 +308,17 @@ private slots:
                  (QList<QUrl>{QUrl(TARVIX_HOME_PAGE), QUrl("mailto:" TARVIX_SUPPORT_MAIL "?subject=" TARVIX_TITLE)}));
     }
 
-    void messageGoesToTheDialogHost() {
+    // The windows are brought in line and held for exactly as long as the box is open.
+    void messageIsARealBoxWhileTheHostHoldsTheWindows() {
         LinuxPlatform p;
         RecordingHost host;
-        p.setDialogHost(&host);
+        p.setModalHost(&host);
         p.messageBox("Tarvix", "Bitte wählen Sie einen Modus aus!");
         QCOMPARE(host.shown.size(), 1u);
         QCOMPARE(host.shown[0], (std::pair<std::string, std::string>{"Tarvix", "Bitte wählen Sie einen Modus aus!"}));
+        QVERIFY(host.heldWhileOpen);
+        QCOMPARE(host.begun, 1);
+        QCOMPARE(host.ended, 1);
     }
 
     // Without a host: a real modal box with the caption, the text and one OK.
