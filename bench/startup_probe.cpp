@@ -241,6 +241,10 @@ int wmain(int argc, wchar_t** argv) {
         printSpread("mapped", spreadOf(p, &Run::mapped));
         printSpread("painted", spreadOf(p, &Run::painted));
         if (p.switches) printSpread("switch", spreadOf(p, &Run::switched));
+        std::printf("  a plain grey window before the last picture in %zd of %zu runs\n",
+                    static_cast<std::ptrdiff_t>(
+                        std::count_if(p.runs.begin(), p.runs.end(), [](const Run& r) { return r.grey; })),
+                    p.runs.size());
     }
     for (std::size_t i = 1; i < programs.size(); ++i) {
         const Program& p = programs[i];
