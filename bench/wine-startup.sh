@@ -75,10 +75,10 @@ section = "\n".join([
     "a warm wineserver, %s runs of each program taking turns. *Mapped*: the window is visible, which is when "
     "Wine maps it on the X display. *Painted*: the screen at the window's centre shows what it keeps showing. "
     "The bare window is `bench/bare_window.cpp`: a class, one borderless window of the splash's size, "
-    "painted white by its class brush." % (datetime.date.today().isoformat(), wine, runs),
+    "painted white by its class brush. Tarvix.exe's size and imports: the section on its footprint." % (
+        datetime.date.today().isoformat(), wine, runs),
     "",
     open(figures).read().strip(),
-    "- Tarvix.exe: %s bytes" % size,
     end,
 ])
 text = open(path).read() if os.path.exists(path) else "# Benchmarks\n"
