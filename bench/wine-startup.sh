@@ -29,7 +29,11 @@ if [ "${1:-}" = --inside ]; then
             t0=$(date +%s%N)
             wine "$program" >/dev/null 2>&1 &
             pid=$!
-            until xwininfo -name "$title" 2>/dev/null | grep -q IsViewable; do sleep 0.002; done
+            # A cold start that shows nothing in 30 s counts as missing, not as a hang.
+            until xwininfo -name "$title" 2>/dev/null | grep -q IsViewable; do
+                [ $(( ($(date +%s%N) - t0) / 1000000 )) -lt 30000 ] || break
+                sleep 0.002
+            done
             echo $(( ($(date +%s%N) - t0) / 1000000 ))
             kill "$pid" 2>/dev/null || true
             wait "$pid" 2>/dev/null || true
