@@ -324,7 +324,7 @@ int wmain(int argc, wchar_t** argv) {
                  painted - grey == static_cast<std::ptrdiff_t>(tarvix.runs.size()) ? "met" : "not met");
     std::fprintf(md,
                  "- %ls: the main window mapped %.0f ms after the splash was mapped, median (p25–p75 %.0f–%.0f, "
-                 "min–max %.0f–%.0f; the splash's timer runs 800 ms), goal ≤ %.0f ms: **%s**\n",
+                 "min–max %.0f–%.0f; the splash's timer runs 800 ms), goal ≤ %.0f ms in every run: **%s**\n",
                  tarvix.name.c_str(),
                  sw.median,
                  sw.p25,
@@ -332,7 +332,7 @@ int wmain(int argc, wchar_t** argv) {
                  sw.min,
                  sw.max,
                  kSwitchGoalMs,
-                 sw.median <= kSwitchGoalMs ? "met" : "not met");
+                 sw.max <= kSwitchGoalMs ? "met" : "not met");
     std::fclose(md);
     return 0;
 }
