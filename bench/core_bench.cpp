@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "app.hpp"
 
@@ -57,24 +56,23 @@ int main(int argc, char** argv) {
         const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - since).count();
         std::printf("%s %ld %lld\n", kind, events, static_cast<long long>(ns));
     };
-    // The texts and arrows drawn beforehand, so that only the core's work is timed.
-    std::vector<int> fieldOf(static_cast<std::size_t>(n));
-    std::vector<std::string> texts(static_cast<std::size_t>(n));
+    // The same sequence of fields, texts and arrows for every run; drawing one
+    // costs a few ns against the core's hundred or more, and keeps no memory.
     std::uint32_t seed = 12345;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        fieldOf[i] = static_cast<int>(seed >> 30) % 3 + static_cast<int>(seed & 1) * 3;
-        texts[i] = std::to_string((seed >> 8) % 100);
-    }
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
     auto t0 = Clock::now();
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        app.edited(tarvix::WindowId::Main, spec.rowOf(fields[fieldOf[i] % 3]), texts[i]);
+    for (long i = 0; i < n; ++i) {
+        const std::uint32_t r = next();
+        app.edited(tarvix::WindowId::Main, spec.rowOf(fields[(r >> 30) % 3]), std::to_string((r >> 8) % 100));
+    }
     report("edits", n, t0);
     t0 = Clock::now();
-    for (std::size_t i = 0; i < texts.size(); ++i)
+    for (long i = 0; i < n; ++i) {
+        const std::uint32_t r = next();
         app.spin(tarvix::WindowId::Main,
-                 spec.rowOf(spinners[fieldOf[i] % 3]),
-                 fieldOf[i] >= 3 ? tarvix::SpinAction::UpperArrow : tarvix::SpinAction::LowerArrow);
+                 spec.rowOf(spinners[(r >> 30) % 3]),
+                 (r & 1) ? tarvix::SpinAction::UpperArrow : tarvix::SpinAction::LowerArrow);
+    }
     report("arrows", n, t0);
     // The longest countdown, 23:59:59, ticked until it fires or N ticks are
     // handled, never past its action.

@@ -89,8 +89,9 @@ for kind, label in labels.items():
     per = [ns / count for count, ns in v if count]
     print(f"| {label} | {v[0][0]} | {statistics.median(per):.0f} ({min(per):.0f}–{max(per):.0f}) |")
 print()
+grown = int(load) / int(base)
 print(f"Peak RSS (`/usr/bin/time -f %M`): {base} KiB started with none, {load} KiB after all of them "
-      f"({int(load) / int(base):.2f}x): the events keep nothing.")
+      f"({grown:.2f}x){': the events keep nothing' if grown < 1.05 else ''}.")
 PY
 bench/doc-section.py core-throughput "$out/core-throughput.md"
 echo "== make bench: every section written in $(( $(date +%s) - started )) s"
