@@ -1,6 +1,9 @@
-// Drives the core through N typed edits, arrow clicks and countdown ticks, so
-// that the cost of the program's own event handling can be compared with the
-// cost of merely starting the process (N = 0).
+// Drives the core through N typed edits, N arrow clicks and up to N countdown
+// ticks (the run fires on its own tick first when its time is shorter), and
+// times each kind inside the process: "KIND EVENTS NANOSECONDS" a line, the
+// events those actually handled. N = 0 starts the program and handles none,
+// the baseline of the memory figure.
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -39,22 +42,42 @@ int main(int argc, char** argv) {
     const auto& spec = tarvix::mainWindow();
     const char* fields[] = {"txtStd", "txtMin", "txtSek"};
     const char* spinners[] = {"vsStd", "vsMin", "vsSek"};
+    using Clock = std::chrono::steady_clock;
+    const auto report = [](const char* kind, long events, Clock::time_point since) {
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - since).count();
+        std::printf("%s %ld %lld\n", kind, events, static_cast<long long>(ns));
+    };
+    // The same sequence of fields, texts and arrows for every run; drawing one
+    // costs a few ns against the core's hundred or more, and keeps no memory.
     std::uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    auto t0 = Clock::now();
     for (long i = 0; i < n; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        const int k = static_cast<int>(seed >> 30) % 3;
-        app.edited(tarvix::WindowId::Main, spec.rowOf(fields[k]), std::to_string((seed >> 8) % 100));
-        app.spin(tarvix::WindowId::Main,
-                 spec.rowOf(spinners[k]),
-                 (seed & 1) ? tarvix::SpinAction::UpperArrow : tarvix::SpinAction::LowerArrow);
+        const std::uint32_t r = next();
+        app.edited(tarvix::WindowId::Main, spec.rowOf(fields[(r >> 30) % 3]), std::to_string((r >> 8) % 100));
     }
-    // A countdown of the fields' time, ticked to the end without its action firing twice.
+    report("edits", n, t0);
+    t0 = Clock::now();
+    for (long i = 0; i < n; ++i) {
+        const std::uint32_t r = next();
+        app.spin(tarvix::WindowId::Main,
+                 spec.rowOf(spinners[(r >> 30) % 3]),
+                 (r & 1) ? tarvix::SpinAction::UpperArrow : tarvix::SpinAction::LowerArrow);
+    }
+    report("arrows", n, t0);
+    // The longest countdown, 23:59:59, ticked until it fires or N ticks are
+    // handled, never past its action.
+    for (const char* field : fields) app.edited(tarvix::WindowId::Main, spec.rowOf(field), "59");
+    app.edited(tarvix::WindowId::Main, spec.rowOf("txtStd"), "23");
     app.click(tarvix::WindowId::Main, spec.rowOf("cmd_start"));
     const std::size_t timer = spec.rowOf("Timer1");
-    for (long i = 0; i < n && !app.ended(); ++i) {
+    long ticks = 0;
+    t0 = Clock::now();
+    for (; ticks < n && !app.ended(); ++ticks) {
         platform.ms += 1000;
         app.timer(tarvix::WindowId::Main, timer);
     }
+    report("ticks", ticks, t0);
     std::printf("%s\n", app.ended() ? "fired" : "running");
     return 0;
 }

@@ -207,12 +207,12 @@ bench_tarvix_click() {
 }
 
 # A number from 10 to 59 typed into a time field of tarvix's main window, by
-# mouse and keys as a user does it: the field emptied, the first digit (which
-# the program shows as "0d"), the leading zero taken off, the second digit.
+# mouse and keys as a user does it: the field emptied, then both digits, which
+# stand as typed in the focused field and count when the run starts.
 bench_tarvix_type() {
     local win="$1" field="$2" digits="$3"
     bench_tarvix_click "$win" main "$field"
-    xdotool key --delay 20 End BackSpace BackSpace "${digits:0:1}" Home Right BackSpace End "${digits:1:1}"
+    xdotool key --delay 20 End BackSpace BackSpace "${digits:0:1}" "${digits:1:1}"
 }
 
 # FIELD (a count such as voluntary_ctxt_switches) added up over every thread of PID.

@@ -3,14 +3,13 @@
 # program is ended) of the native tarvix, qshutdown, KShutdown and an idle Qt
 # window, each shown for TARVIX_BENCH_SHOW_SECONDS (2) past its main window in
 # the world of bench/linux-env.sh; the size on disk of each program and the
-# shared libraries it loads; Tarvix.exe's size and the DLLs it imports.
+# shared libraries it loads (Tarvix.exe's: bench/windows-footprint.sh).
 # Nothing is clicked.
 #
-#   bench/linux-footprint.sh [tarvix [Tarvix.exe]]
+#   bench/linux-footprint.sh [tarvix]
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 exe="$(realpath "${1:-$repo/build/native/tarvix}")"
-winexe="${2:-$repo/build/windows/Tarvix.exe}"
 show=${TARVIX_BENCH_SHOW_SECONDS:-2}
 # shellcheck source=linux-env.sh
 . "$repo/bench/linux-env.sh"
@@ -55,18 +54,9 @@ footprint "idle Qt 6 window (bench/idle_window.cpp)" idle_window "$bench_build/b
     "$bench_build/bench/idle_window"
 bench_no_action
 
-win_rows=
-if [ -f "$winexe" ]; then
-    probe="$(dirname "$winexe")/bench/splash_probe.exe"
-    dlls=$(x86_64-w64-mingw32-objdump -p "$winexe" | awk '/DLL Name:/ { print $3 }' | sort -f | paste -sd ' ')
-    probe_size=
-    [ -f "$probe" ] && probe_size=$(stripped_size x86_64-w64-mingw32-strip "$probe")
-    win_rows="$(stripped_size x86_64-w64-mingw32-strip "$winexe")	$probe_size	$dlls"
-fi
-
-python3 - "$out" "$rows" "$show" "$win_rows" <<'PY'
+python3 - "$out" "$rows" "$show" <<'PY'
 import sys
-out, rows, show, win = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
+out, rows, show = sys.argv[1], sys.argv[2], sys.argv[3]
 data = [l.rstrip("\n").split("\t") for l in open(rows)]
 by = {d[0].split()[0]: d for d in data}
 q = by.get("qshutdown")
@@ -74,7 +64,7 @@ idle = next(d for d in data if d[0].startswith("idle"))
 def ratio(v, base):
     return f"{int(v) / int(base):.2f}" if base else "—"
 lines = [
-    "## Footprint, Linux build and Tarvix.exe",
+    "## Footprint, Linux build",
     "",
     "Produced by `bench/linux-footprint.sh` (run by `make bench`, `bench/run.sh`). Each program is started",
     f"in the same world as the start-up benchmark, shown for {show} s past its main window",
@@ -90,20 +80,11 @@ lines = [
 for name, hwm, rss, size, libs in data:
     lines.append(f"| {name} | {int(hwm) / 1024:.1f} MiB | {ratio(hwm, q[1] if q else None)} | "
                  f"{ratio(hwm, idle[1])} | {int(rss) / 1024:.1f} MiB | {int(size) / 1024:.0f} KiB | {libs} |")
-if win:
-    size, probe, dlls = win.split("\t")
-    lines += [
-        "",
-        "Tarvix.exe (`build/windows/Tarvix.exe`, MinGW-w64, statically linked): its size stripped, against",
-        "`splash_probe.exe` from the same build and toolchain (a small static tool of the benchmarks, stripped",
-        "the same way), and the DLLs in its import table (`x86_64-w64-mingw32-objdump -p Tarvix.exe`), all of",
-        "them Windows' own; `powrprof.dll`, for standby and hibernation, is loaded only when needed, from",
-        "System32.",
-        "",
-        "| File | Size, stripped | Ratio to splash_probe.exe | DLLs imported |",
-        "|---|---|---|---|",
-        f"| Tarvix.exe | {int(size) / 1024:.0f} KiB | {ratio(size, probe or None)} | {dlls} |",
-    ]
+lines += [
+    "",
+    "No goal: the figures compare tarvix with its peers and with the floor of its toolkit. Tarvix.exe's",
+    "size and imports: its own section.",
+]
 open(out, "w").write("\n".join(lines) + "\n")
 print("\n".join(l for l in lines if l.startswith("|")))
 PY

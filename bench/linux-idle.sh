@@ -100,7 +100,14 @@ for i, (name, cpu, sched, vol, invol, threads) in enumerate(figs):
     lines.append(f"| {name} | {cpu:.2f} ms/s | {sched:.3f} ms/s | {sched - base[2]:+.3f} ms/s | "
                  f"{per(sched - base[2], 'ms')} | {vol:.2f}/s | {vol - base[3]:+.2f}/s | {per(vol - base[3], '')} | "
                  f"{invol:.2f}/s | {threads} |")
+run = figs[0]
+met = lambda ok: "**met**" if ok else "**not met**"
+lines += [
+    "",
+    f"- The waiting countdown, all threads: {run[3]:.2f} wake-ups/s, goal ≤ 3.5/s: {met(run[3] <= 3.5)}; "
+    f"{run[2]:.3f} ms CPU/s (schedstat), goal ≤ 0.5 ms/s: {met(run[2] <= 0.5)}",
+]
 open(out, "w").write("\n".join(lines) + "\n")
-print("\n".join(lines[-5:]))
+print("\n".join(lines[-7:]))
 PY
 "$repo/bench/doc-section.py" linux-idle "$out"

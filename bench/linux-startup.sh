@@ -48,8 +48,10 @@ time_start() {
 programs=(tarvix)
 command -v qshutdown >/dev/null && programs+=(qshutdown)
 command -v kshutdown >/dev/null && programs+=(kshutdown)
+programs+=(qtwindow)
 start_program() {
     case "$1" in
+        qtwindow) time_start qtwindow "" -- "$bench_build/bench/idle_window" ;;
         tarvix) time_start tarvix Tarvix -- "$exe" ;;
         qshutdown) time_start qshutdown "" -- qshutdown ;;
         kshutdown) time_start kshutdown "" -- kshutdown ;;
@@ -65,7 +67,7 @@ done
 bench_no_action
 
 python3 - "$out" "$times" "$runs" <<'PY'
-import statistics, sys
+import glob, os, statistics, sys
 out, times, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
 first, titled, after = {}, {}, {}
 for line in open(times):
@@ -76,17 +78,29 @@ for line in open(times):
         after.setdefault(f[0], []).append((int(f[2]) - int(f[1])) / 1000)
 def fig(v):
     return f"{statistics.median(v):.0f} ms ({min(v):.0f}–{max(v):.0f})"
-base = statistics.median(first["qshutdown"]) if "qshutdown" in first else None
-def ratio(v):
-    return f"{statistics.median(v) / base:.2f}" if base else "—"
+def ratio(v, key):
+    return f"{statistics.median(v) / statistics.median(first[key]):.2f}" if key in first else "—"
 rows = [("tarvix: splash mapped", first["tarvix"]), ("tarvix: main window mapped", titled["tarvix"])]
 # The splash's timer runs 800 ms; the main window is due 20 ms after it at most.
 gap = after["tarvix"]
-gap_row = f"| tarvix: splash mapped → main window mapped, every run (goal ≤ 820 ms) | {fig(gap)} | {'goal met' if max(gap) <= 820 else 'goal not met'} |"
-names = {"qshutdown": "qshutdown 1.7.4 (Qt 5): first window mapped", "kshutdown": "KShutdown 5.2 (Qt 5, KDE Frameworks): first window mapped"}
+gap_row = f"| tarvix: splash mapped → main window mapped, every run (goal ≤ 820 ms) | {fig(gap)} | — | {'goal met' if max(gap) <= 820 else 'goal not met'} |"
+names = {"qshutdown": "qshutdown 1.7.4 (Qt 5): first window mapped",
+         "kshutdown": "KShutdown 5.2 (Qt 5, KDE Frameworks): first window mapped",
+         "qtwindow": "minimal Qt 6 window (bench/idle_window.cpp): window mapped"}
 for key, label in names.items():
     if key in first:
         rows.append((label, first[key]))
+splash = statistics.median(first["tarvix"]) / statistics.median(first["qtwindow"])
+met = lambda ok: "**met**" if ok else "**not met**"
+# What the peers' start depends on: a theme whose icon cache is older than its folders makes Qt read the folders.
+def cache_state(theme):
+    cache = os.path.join(theme, "icon-theme.cache")
+    if not os.path.exists(cache):
+        return "no cache"
+    newest = max(os.path.getmtime(d) for d in [theme] + glob.glob(os.path.join(theme, "*")) if os.path.isdir(d))
+    return "current" if os.path.getmtime(cache) >= newest else "stale"
+themes = ", ".join(f"{os.path.basename(t)} {cache_state(t)}"
+                   for t in sorted(glob.glob("/usr/share/icons/*")) if os.path.exists(os.path.join(t, "index.theme")))
 lines = [
     "## Start-up, Linux build",
     "",
@@ -97,16 +111,21 @@ lines = [
     "are found with `xdotool search --onlyvisible --pid PID`; tarvix's main window by its title \"Tarvix\").",
     "The program is then ended by its pid. Nothing is clicked. Every program gets a throwaway",
     "home, private buses with a mocked logind and a PATH of power-command stubs that only log (none was",
-    "called). Median (min–max) from exec; ratio of the medians to qshutdown's first window.",
+    "called). The minimal Qt 6 window (`build/native/bench/idle_window`, a QLabel in a window) is the floor",
+    "of the toolkit tarvix uses. Median (min–max) from exec; ratios of the medians.",
     "",
-    "| What | Exec → mapped | Ratio to qshutdown |",
-    "|---|---|---|",
-] + [f"| {label} | {fig(v)} | {ratio(v)} |" for label, v in rows] + [gap_row] + [
+    "| What | Exec → mapped | Ratio to the minimal Qt 6 window | Ratio to qshutdown |",
+    "|---|---|---|---|",
+] + [f"| {label} | {fig(v)} | {ratio(v, 'qtwindow')} | {ratio(v, 'qshutdown')} |" for label, v in rows] + [gap_row] + [
     "",
-    "tarvix's main window follows its splash after the splash's 800 ms by design: its figure is that wait",
-    "plus the time to build the main window, not a slower start.",
+    f"- tarvix's splash against the minimal Qt 6 window: **{splash:.2f}x**, goal ≤ 1.1x: {met(splash <= 1.1)}",
+    "",
+    "The peers' ratio depends on the machine more than tarvix's: Qt 5 and the KDE Frameworks look up their",
+    "icons at start, and a theme whose `icon-theme.cache` is older than its folders (or has none) is read",
+    "folder by folder; on a machine with stale caches that alone doubles qshutdown's and KShutdown's start.",
+    f"The caches here: {themes}. tarvix asks the theme for none of its icons.",
 ]
 open(out, "w").write("\n".join(lines) + "\n")
-print("\n".join(l for l in lines if l.startswith("|")))
+print("\n".join(l for l in lines if l.startswith(("|", "-"))))
 PY
 "$repo/bench/doc-section.py" linux-startup "$out"

@@ -241,6 +241,10 @@ int wmain(int argc, wchar_t** argv) {
         printSpread("mapped", spreadOf(p, &Run::mapped));
         printSpread("painted", spreadOf(p, &Run::painted));
         if (p.switches) printSpread("switch", spreadOf(p, &Run::switched));
+        std::printf("  a plain grey window before the last picture in %zd of %zu runs\n",
+                    static_cast<std::ptrdiff_t>(
+                        std::count_if(p.runs.begin(), p.runs.end(), [](const Run& r) { return r.grey; })),
+                    p.runs.size());
     }
     for (std::size_t i = 1; i < programs.size(); ++i) {
         const Program& p = programs[i];
@@ -261,46 +265,74 @@ int wmain(int argc, wchar_t** argv) {
     FILE* md = _wfopen(markdown, L"w");
     if (!md) return 1;
     std::fprintf(md,
-                 "| from CreateProcess, ms | window mapped: median (p25-p75) | picture painted: median (p25-p75) |\n");
+                 "| from CreateProcess, ms | window mapped: median (p25–p75; min–max) | picture painted: median "
+                 "(p25–p75; min–max) |\n");
     std::fprintf(md, "|---|---|---|\n");
     for (const Program& p : programs) {
         const Spread m = spreadOf(p, &Run::mapped), c = spreadOf(p, &Run::painted);
         std::fprintf(md,
-                     "| %ls | %.0f (%.0f-%.0f) | %.0f (%.0f-%.0f) |\n",
+                     "| %ls | %.0f (%.0f–%.0f; %.0f–%.0f) | %.0f (%.0f–%.0f; %.0f–%.0f) |\n",
                      p.name.c_str(),
                      m.median,
                      m.p25,
                      m.p75,
+                     m.min,
+                     m.max,
                      c.median,
                      c.p25,
-                     c.p75);
+                     c.p75,
+                     c.min,
+                     c.max);
     }
     std::fprintf(md, "\n");
+    // The goal of Tarvix.exe's splash: within 1.1 times the bare window, both mapped and painted.
+    constexpr double kGoal = 1.1;
     for (std::size_t i = 1; i < programs.size(); ++i) {
         const Ratio m = ratioOf(programs[i], base, &Run::mapped), c = ratioOf(programs[i], base, &Run::painted);
         std::fprintf(md,
-                     "- %ls against %ls: window mapped **%.2fx** (run by run %.2fx-%.2fx), picture painted **%.2fx** "
-                     "(run by run %.2fx-%.2fx)\n",
+                     "- %ls against %ls, ratio of the medians: window mapped **%.2fx**, picture painted **%.2fx**; "
+                     "run by run p25–p75 %.2fx–%.2fx and %.2fx–%.2fx, full range %.2fx–%.2fx and %.2fx–%.2fx",
                      programs[i].name.c_str(),
                      base.name.c_str(),
                      m.ofMedians,
+                     c.ofMedians,
                      m.byRun.p25,
                      m.byRun.p75,
-                     c.ofMedians,
                      c.byRun.p25,
-                     c.byRun.p75);
+                     c.byRun.p75,
+                     m.byRun.min,
+                     m.byRun.max,
+                     c.byRun.min,
+                     c.byRun.max);
+        if (i == 1)
+            std::fprintf(md,
+                         ". Goal ≤ %.1fx for both: **%s**",
+                         kGoal,
+                         m.ofMedians <= kGoal && c.ofMedians <= kGoal ? "met" : "not met");
+        std::fprintf(md, "\n");
     }
     const Spread sw = spreadOf(tarvix, &Run::switched);
+    // The main window within 20 ms of the splash's 800 ms timer.
+    constexpr double kSwitchGoalMs = 820;
     std::fprintf(md,
-                 "- %ls: the picture in the first frame in %zd of %zu runs (a plain grey window first in %zd); "
-                 "the main window %.0f ms (%.0f-%.0f) after the splash, whose timer runs 800 ms\n",
+                 "- %ls: the picture in the first frame in %zd of %zu runs (a plain grey window first in %zd), "
+                 "goal: all: **%s**\n",
                  tarvix.name.c_str(),
                  static_cast<std::ptrdiff_t>(painted - grey),
                  tarvix.runs.size(),
                  static_cast<std::ptrdiff_t>(grey),
+                 painted - grey == static_cast<std::ptrdiff_t>(tarvix.runs.size()) ? "met" : "not met");
+    std::fprintf(md,
+                 "- %ls: the main window mapped %.0f ms after the splash was mapped, median (p25–p75 %.0f–%.0f, "
+                 "min–max %.0f–%.0f; the splash's timer runs 800 ms), goal ≤ %.0f ms in every run: **%s**\n",
+                 tarvix.name.c_str(),
                  sw.median,
                  sw.p25,
-                 sw.p75);
+                 sw.p75,
+                 sw.min,
+                 sw.max,
+                 kSwitchGoalMs,
+                 sw.max <= kSwitchGoalMs ? "met" : "not met");
     std::fclose(md);
     return 0;
 }

@@ -29,7 +29,11 @@ if [ "${1:-}" = --inside ]; then
             t0=$(date +%s%N)
             wine "$program" >/dev/null 2>&1 &
             pid=$!
-            until xwininfo -name "$title" 2>/dev/null | grep -q IsViewable; do sleep 0.002; done
+            # A cold start that shows nothing in 30 s counts as missing, not as a hang.
+            until xwininfo -name "$title" 2>/dev/null | grep -q IsViewable; do
+                [ $(( ($(date +%s%N) - t0) / 1000000 )) -lt 30000 ] || break
+                sleep 0.002
+            done
             echo $(( ($(date +%s%N) - t0) / 1000000 ))
             kill "$pid" 2>/dev/null || true
             wait "$pid" 2>/dev/null || true
@@ -75,10 +79,10 @@ section = "\n".join([
     "a warm wineserver, %s runs of each program taking turns. *Mapped*: the window is visible, which is when "
     "Wine maps it on the X display. *Painted*: the screen at the window's centre shows what it keeps showing. "
     "The bare window is `bench/bare_window.cpp`: a class, one borderless window of the splash's size, "
-    "painted white by its class brush." % (datetime.date.today().isoformat(), wine, runs),
+    "painted white by its class brush. Tarvix.exe's size and imports: the section on its footprint." % (
+        datetime.date.today().isoformat(), wine, runs),
     "",
     open(figures).read().strip(),
-    "- Tarvix.exe: %s bytes" % size,
     end,
 ])
 text = open(path).read() if os.path.exists(path) else "# Benchmarks\n"

@@ -28,9 +28,10 @@ LRESULT FormWindow::onPrintClient(HDC dc) {
     return 0;
 }
 
-// The picture covers what it needs; paint() fills the rest.
+// The picture covers what it needs; paint() fills the rest. Nothing while it
+// is still decoded: the first frame is the picture, not the window's face.
 LRESULT FormWindow::onEraseBackground(WPARAM wParam, LPARAM lParam) {
-    return picture_.handle() ? 1 : byDefault(WM_ERASEBKGND, wParam, lParam);
+    return picture_.handle() || decoding_ ? 1 : byDefault(WM_ERASEBKGND, wParam, lParam);
 }
 
 void FormWindow::paint(HDC dc) {

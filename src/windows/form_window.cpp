@@ -63,11 +63,6 @@ bool FormWindow::build(const Form& form) {
     HINSTANCE instance = shell_.instance();
     if (!registerClass(instance, windowProc)) return false;
     const WindowSpec& ws = spec();
-    // Decoded on another thread while the window is made, so that the first
-    // frame shows the picture without waiting for it. Not before the class:
-    // the first call of the process to the window manager loads the display
-    // driver, which the decoder's own libraries would only hold up.
-    JpegDecoding picture(instance, resourceOf(ws.picture));
 
     const BorderStyle& border = borderStyle(ws.border);
     style_ = WS_CLIPCHILDREN | border.style;
@@ -87,10 +82,14 @@ bool FormWindow::build(const Form& form) {
     // An icon that shows nowhere (no caption, no taskbar button) waits for
     // the first frame; another is there from the window's first moment.
     if (style_ & WS_CAPTION || ws.showInTaskbar) setIcons();
-    picture_ = picture.take();
 
     if (!createControls(form)) return false;
     createTooltips();
+    // Decoded on a thread of its own while the window goes on screen; show()
+    // takes it before the first frame. Not earlier: while the window and its
+    // controls are made, the loading of COM and the decoder's libraries would
+    // hold up the display driver's.
+    if (const int picture = resourceOf(ws.picture)) decoding_ = std::make_unique<JpegDecoding>(instance, picture);
     return true;
 }
 
@@ -151,6 +150,10 @@ void FormWindow::place() {
 void FormWindow::show() {
     if (!hwnd_) return;
     ShowWindow(hwnd_, SW_SHOW);
+    if (decoding_) {
+        picture_ = decoding_->take();
+        decoding_.reset();
+    }
     UpdateWindow(hwnd_);
     // The timer's message comes only after the thread has waited for one, and
     // the wait is when the frame goes to the screen.

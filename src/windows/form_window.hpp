@@ -172,6 +172,8 @@ private:
     FontCache fonts_{96};
     std::vector<Widget> widgets_;
     Bitmap picture_;
+    // The picture while it is decoded, until the window is first shown.
+    std::unique_ptr<JpegDecoding> decoding_;
     UniqueIcon bigIcon_;
     UniqueIcon smallIcon_;
     UniqueIcon logo_;

@@ -34,7 +34,7 @@ private:
 };
 
 // A JPEG resource decoded on a thread of its own, in a COM apartment of its
-// own, while the caller makes the window that shows it.
+// own, while the caller puts the window that shows it on screen.
 class JpegDecoding {
 public:
     // Starts the thread; nothing for id 0.

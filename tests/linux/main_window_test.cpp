@@ -1,5 +1,9 @@
 // The main window as it opens: kind, geometry from the layout table, texts,
 // states, fonts, tab order and keys.
+#include <algorithm>
+#include <iterator>
+#include <string>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -15,6 +19,42 @@
 #include "widgets.hpp"
 
 namespace tarvix::test {
+
+namespace {
+
+// Where every placed control of both windows stands at 96 dpi, in pixels of
+// its window's client area: twips / 15, rounded, with the offsets of the frames
+// that hold it. Label6 reaches past the main window's right edge.
+struct Place {
+    WindowId window;
+    const char* name;
+    int index;
+    int x, y, width, height;
+};
+constexpr Place kPlaces[] = {
+    {WindowId::Main, "Label1", -1, 24, 8, 185, 33},        {WindowId::Main, "Command1", -1, 224, 8, 41, 25},
+    {WindowId::Main, "Label6", -1, 243, 272, 49, 17},      {WindowId::Main, "Frame1", -1, 16, 40, 249, 105},
+    {WindowId::Main, "vsMin", -1, 160, 72, 13, 20},        {WindowId::Main, "vsStd", -1, 104, 72, 13, 20},
+    {WindowId::Main, "txtStd", -1, 72, 72, 33, 21},        {WindowId::Main, "txtMin", -1, 128, 72, 33, 21},
+    {WindowId::Main, "vsSek", -1, 216, 72, 13, 20},        {WindowId::Main, "txtSek", -1, 184, 72, 33, 21},
+    {WindowId::Main, "lbl3", 0, 72, 56, 57, 17},           {WindowId::Main, "lbl3", 1, 184, 56, 57, 17},
+    {WindowId::Main, "lbl3", 2, 128, 56, 49, 17},          {WindowId::Main, "cmd_start", -1, 48, 264, 83, 23},
+    {WindowId::Main, "cmd_stop", -1, 152, 264, 83, 23},    {WindowId::Main, "Frame2", -1, 16, 152, 249, 49},
+    {WindowId::Main, "cmbmodus", -1, 64, 168, 153, 21},    {WindowId::Main, "Frame3", -1, 16, 208, 249, 41},
+    {WindowId::Main, "Label5", -1, 32, 224, 209, 17},      {WindowId::Main, "opt", 0, 24, 72, 41, 17},
+    {WindowId::Main, "opt", 1, 24, 113, 41, 17},           {WindowId::Main, "txtStd2", -1, 72, 113, 33, 21},
+    {WindowId::Main, "vsStd2", -1, 104, 113, 13, 20},      {WindowId::Main, "txtMin2", -1, 128, 113, 33, 21},
+    {WindowId::Main, "txtSek2", -1, 184, 113, 33, 21},     {WindowId::Main, "vsMin2", -1, 160, 113, 13, 20},
+    {WindowId::Main, "vsSek2", -1, 216, 113, 13, 20},      {WindowId::Main, "lbl7", -1, 116, 117, 137, 17},
+    {WindowId::About, "cmdOK", -1, 200, 176, 84, 23},      {WindowId::About, "picIcon", -1, 8, 16, 54, 41},
+    {WindowId::About, "cmdSysInfo", -1, 296, 176, 83, 23}, {WindowId::About, "lblVersion", -1, 70, 48, 259, 15},
+    {WindowId::About, "Label1", -1, 64, 16, 217, 17},      {WindowId::About, "Label2", -1, 72, 64, 225, 17},
+    {WindowId::About, "Frame1", -1, 64, 88, 297, 73},      {WindowId::About, "Label4", 3, 80, 104, 89, 17},
+    {WindowId::About, "Label5", 0, 8, 184, 169, 17},       {WindowId::About, "lblEMail", -1, 80, 120, 105, 17},
+    {WindowId::About, "lblWebSite", -1, 80, 136, 105, 17},
+};
+
+}  // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -44,47 +84,38 @@ private slots:
     }
 
     void controlsStandWhereTheTableSaysAtScaleOne_data() {
+        QTest::addColumn<int>("window");
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("index");
         QTest::addColumn<QRect>("rect");
-        // Twips / 15; controls in a frame are offset by the frame's place.
-        QTest::newRow("Label1") << "Label1" << -1 << QRect(24, 8, 185, 33);
-        QTest::newRow("Command1") << "Command1" << -1 << QRect(224, 8, 41, 25);
-        QTest::newRow("Frame1") << "Frame1" << -1 << QRect(16, 40, 249, 105);
-        QTest::newRow("vsMin on the window") << "vsMin" << -1 << QRect(160, 72, 13, 20);
-        QTest::newRow("txtStd on the window") << "txtStd" << -1 << QRect(72, 72, 33, 21);
-        QTest::newRow("txtSek in Frame1") << "txtSek" << -1 << QRect(184, 72, 33, 21);
-        QTest::newRow("vsSek in Frame1") << "vsSek" << -1 << QRect(216, 72, 13, 20);
-        QTest::newRow("lbl3(1) in Frame1") << "lbl3" << 1 << QRect(184, 56, 57, 17);
-        QTest::newRow("opt(1) in Frame1") << "opt" << 1 << QRect(24, 113, 41, 17);
-        QTest::newRow("txtStd2 in Frame1") << "txtStd2" << -1 << QRect(72, 113, 33, 21);
-        QTest::newRow("lbl7 in Frame1") << "lbl7" << -1 << QRect(116, 117, 137, 17);
-        QTest::newRow("cmbmodus over Frame2") << "cmbmodus" << -1 << QRect(64, 168, 153, 21);
-        QTest::newRow("Label5 in Frame3") << "Label5" << -1 << QRect(32, 224, 209, 17);
-        QTest::newRow("cmd_stop") << "cmd_stop" << -1 << QRect(152, 264, 83, 23);
-        QTest::newRow("Label6 past the edge") << "Label6" << -1 << QRect(243, 272, 49, 17);
-        QTest::newRow("Line1 in Frame1") << "Line1" << -1 << QRect(16, 100, 249, 1);
+        for (const Place& c : kPlaces)
+            QTest::newRow(QStringLiteral("%1 %2(%3)")
+                              .arg(c.window == WindowId::Main ? "main" : "frmAbout", c.name)
+                              .arg(c.index)
+                              .toUtf8())
+                << int(c.window) << QString(c.name) << c.index << QRect(c.x, c.y, c.width, c.height);
     }
     void controlsStandWhereTheTableSaysAtScaleOne() {
+        QFETCH(int, window);
         QFETCH(QString, name);
         QFETCH(int, index);
         QFETCH(QRect, rect);
-        QWidget* w = control(name.toStdString(), index);
+        const auto id = static_cast<WindowId>(window);
+        if (id == WindowId::About) QTest::mouseClick(control("Command1"), Qt::LeftButton);
+        QWidget* w = p_->control(id, name.toStdString(), index);
         QVERIFY(w);
         QCOMPARE(w->geometry(), rect);
     }
 
-    void everyControlOfEveryWindowIsItsClientRectInPixels() {
-        QTest::mouseClick(control("Command1"), Qt::LeftButton);
-        for (WindowId id : {WindowId::Main, WindowId::About}) {
-            const WindowSpec& ws = windowSpec(id);
-            for (std::size_t row = 0; row < ws.controls.size(); ++row) {
-                if (ws.controls[row].kind == Kind::Timer || ws.controls[row].kind == Kind::Line) continue;
-                QWidget* w = p_->window(id)->control(row);
-                QVERIFY(w);
-                QCOMPARE(w->geometry(), qt::pixelRect(ws.clientRect(row)));
+    void theTableOfPlacesHoldsEveryControlThatHasOne() {
+        for (WindowId id : {WindowId::Main, WindowId::About})
+            for (const ControlSpec& c : windowSpec(id).controls) {
+                if (c.kind == Kind::Timer || c.kind == Kind::Line) continue;
+                const bool listed = std::any_of(std::begin(kPlaces), std::end(kPlaces), [&](const Place& p) {
+                    return p.window == id && p.name == c.name && p.index == c.index;
+                });
+                QVERIFY2(listed, std::string(c.name).c_str());
             }
-        }
     }
 
     void fieldsCoverTheBlanksOfLbl7AndControlsLieAboveTheirFrames() {

@@ -181,13 +181,15 @@ private slots:
         QTest::mouseClick(p.widget<QPushButton>(WindowId::Main, "cmd_start"), Qt::LeftButton);
         QPointer<qt::FormWidget> main = p.window(WindowId::Main);
         QPointer<qt::FormWidget> about = p.window(WindowId::About);
-        MessageBoxes boxes(2500);
+        // The run fires about 1 s after "Starten"; the look comes a tick later,
+        // and the box closes a tick after the look.
+        MessageBoxes boxes(3300);
         struct {
             bool fired = false, kept = false, hidden = false, running = false;
         } inside;
         QTimer::singleShot(
             0, [&] { QTest::mouseClick(p.widget<QPushButton>(WindowId::About, "cmdSysInfo"), Qt::LeftButton); });
-        QTimer::singleShot(1800, [&] {
+        QTimer::singleShot(2100, [&] {
             inside.fired = !p.platform.performed.empty() && !p.app().loaded(WindowId::Main);
             inside.kept = main && about;
             inside.hidden = main && !main->isVisible() && about && !about->isVisible();

@@ -24,6 +24,9 @@ const wchar_t* const kNotStarted = L"Die Aktion „Herunterfahren“ konnte nich
 constexpr LocalDateTime kNextMorning{2025, 12, 19, 8, 0, 0};
 // Long enough for two ticks of Timer1 and four of the blink behind the box.
 constexpr DWORD kBoxOpenMs = 2200;
+// A countdown of 1 s fires about 2 s after "Starten": the box stays open a
+// whole tick past that, however slowly Wine opens it.
+constexpr DWORD kBoxOpenPastFiringMs = 3300;
 
 struct Case {
     const char* name;
@@ -36,6 +39,7 @@ struct Case {
     bool closeMain;     // WM_CLOSE sent to the main window from another thread while the box is open
     bool dueMeanwhile;  // the wall clock reaches the clock-time target while the box is open
     std::size_t actionsWhileOpen, actions;
+    DWORD boxOpenMs = kBoxOpenMs;
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -80,7 +84,8 @@ const Case kCases[] = {
      true,
      false,
      0,
-     0},
+     0,
+     kBoxOpenPastFiringMs},
     {"MainClosedBehindTheBoxOfTheActionNotStarted", kNotStarted, actionFails, start, true, false, 1, 1},
 };
 
@@ -138,7 +143,7 @@ TEST_P(ABoxOverRealTimers, EndsWithNoWindowLeftAndTheExpectedActions) {
     } seen;
     std::vector<MessageBoxes::Box> boxes;
     {
-        MessageBoxes closer(kBoxOpenMs);
+        MessageBoxes closer(c.boxOpenMs);
         std::optional<CloseFromAnotherThread> close;
         if (c.closeMain) close.emplace(main, GetCurrentThreadId());
         // Looks every 20 ms, inside the box's own loop while it is open.
@@ -161,6 +166,9 @@ TEST_P(ABoxOverRealTimers, EndsWithNoWindowLeftAndTheExpectedActions) {
 
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, c.box);
+    // Without a look under the box the checks below would pass unseen, and a
+    // run due meanwhile would never come due.
+    ASSERT_TRUE(seen.opened) << "nothing looked while the box was open";
     EXPECT_FALSE(seen.destroyedUnder) << "a window was destroyed under the open box";
     EXPECT_FALSE(seen.endedUnder) << "the program ended with the box open";
     EXPECT_EQ(seen.actionsWhileOpen, c.actionsWhileOpen);

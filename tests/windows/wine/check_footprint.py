@@ -6,7 +6,8 @@ its size, and the libraries the loader maps before wWinMain (its import table).
 
 Only Windows' own libraries, and of those only the ones the splash needs: the
 common controls and the shell are delay-loaded, since comctl32's start-up code
-alone loads the display driver and the theme library before wWinMain.
+alone loads the display driver and the theme library before wWinMain, and so
+is COM, which with its own libraries is needed only to decode the picture.
 Exit code 0 when it holds, 1 when not, 2 when the file is no PE image.
 """
 
@@ -17,10 +18,9 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from check_version_resource import PE, BadImage  # noqa: E402
 
-# 400 KiB until the screen-reader support (names, labels, annotation) added 7 KiB.
-MAX_BYTES = 420 * 1024
-ALLOWED = {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "ole32.dll", "msvcrt.dll"}
-DELAY_LOADED = {"comctl32.dll", "shell32.dll"}
+MAX_BYTES = 400 * 1024
+ALLOWED = {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "msvcrt.dll"}
+DELAY_LOADED = {"comctl32.dll", "shell32.dll", "ole32.dll"}
 
 
 def imports(pe):

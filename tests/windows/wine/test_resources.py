@@ -78,6 +78,12 @@ def have(tool):
     return shutil.which(tool) is not None
 
 
+def require(present, what):
+    """A missing tool is a failure, not a skip: make deps always installs it."""
+    if not present:
+        raise AssertionError("%s not installed (make deps installs it)" % what)
+
+
 def load_make_icons():
     sys.dont_write_bytecode = True  # no __pycache__ inside resources/
     if RES not in sys.path:
@@ -92,10 +98,10 @@ def build_dir():
     return tempfile.mkdtemp(prefix="test-resources-", dir=base)
 
 
-@unittest.skipUnless(have(WINDRES) and have(CC), "MinGW-w64 not installed")
 class VersionResourceTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
+        require(have(WINDRES) and have(CC), "MinGW-w64")
         cls.tmp = build_dir()
         with open(os.path.join(RES, "tarvix.rc"), encoding="utf-8") as f:
             cls.rc = f.read()
@@ -174,12 +180,12 @@ class VersionResourceTest(unittest.TestCase):
                 self.assertIn(needle, res.stdout)
 
 
-@unittest.skipUnless(os.path.exists(CONVERT), "ImageMagick not installed")
 class IconWriterTest(unittest.TestCase):
     """Round trip through ImageMagick's ICO reader, which shares no code with ours."""
 
     @classmethod
     def setUpClass(cls):
+        require(os.path.exists(CONVERT), "ImageMagick")
         cls.mi = load_make_icons()
         cls.tmp = build_dir()
 
