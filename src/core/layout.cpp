@@ -194,6 +194,26 @@ std::optional<std::size_t> WindowSpec::enterButton(std::optional<std::size_t> fo
     return defaultButton();
 }
 
+std::vector<std::size_t> WindowSpec::stackingOrder() const {
+    const auto layer = [this](std::size_t row) {
+        switch (controls[row].kind) {
+            case Kind::Timer:
+                return -1;
+            case Kind::Line:
+                return 1;
+            case Kind::Frame:
+                return 2;
+            default:
+                return 0;
+        }
+    };
+    std::vector<std::size_t> rows;
+    for (int l = 0; l <= 2; ++l)
+        for (std::size_t row = 0; row < controls.size(); ++row)
+            if (layer(row) == l) rows.push_back(row);
+    return rows;
+}
+
 std::vector<std::size_t> WindowSpec::tabOrder() const {
     std::vector<std::size_t> rows;
     for (std::size_t row = 0; row < controls.size(); ++row)

@@ -130,6 +130,11 @@ struct WindowSpec {
     // The button Enter presses with the focus on focusedRow: a focused push
     // button itself, as in a dialog; elsewhere the default button, if any.
     std::optional<std::size_t> enterButton(std::optional<std::size_t> focusedRow) const;
+    // The rows from the top of the window's stack to its bottom: every control
+    // in table order (an earlier row lies above a later one, so lbl7 lies
+    // behind the clock-time fields that cover its blanks), then the lines,
+    // then the frames, so that what lies over a frame is drawn above it.
+    std::vector<std::size_t> stackingOrder() const;
     // The rows that take the focus, in the order of the Tab key: by tab index,
     // rows of equal index in table order.
     std::vector<std::size_t> tabOrder() const;

@@ -118,15 +118,9 @@ void FormWidget::build(const Form& form) {
         w->installEventFilter(this);
     }
 
-    // An earlier row lies above a later one (lbl7 behind the clock-time
-    // fields that cover its blanks); the controls lying on the window over a
-    // frame are drawn above it, and a frame's line above the frame.
-    for (std::size_t row = rows.size(); row-- > 0;)
-        if (controls_[row] && rows[row].kind != Kind::Line) controls_[row]->raise();
-    for (std::size_t row = 0; row < rows.size(); ++row)
-        if (rows[row].kind == Kind::Line && controls_[row]) controls_[row]->lower();
-    for (std::size_t row = 0; row < rows.size(); ++row)
-        if (rows[row].kind == Kind::Frame && controls_[row]) controls_[row]->lower();
+    // Lowered from the top of the stack down: each goes below all before it.
+    for (std::size_t row : ws.stackingOrder())
+        if (controls_[row]) controls_[row]->lower();
 
     orderTabs();
     describeForAssistiveTechnology(*this);

@@ -119,14 +119,11 @@ bool FormWindow::createControls(const Form& form) {
         if (kind->setUp) kind->setUp(h, c, state);
     }
 
-    // Table order is the order of the window's children, hence the tab order;
-    // then the frames go to the bottom, so that the controls lying over a
-    // frame are drawn above it.
-    for (const Widget& w : widgets_)
-        if (w.hwnd) SetWindowPos(w.hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    for (std::size_t row = 0; row < rows.size(); ++row)
-        if (isFrame(row) && widgets_[row].hwnd)
-            SetWindowPos(widgets_[row].hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // The order of the window's children is its stack and the dialog
+    // manager's tab order; the layout's stack keeps the tab stops in tab order.
+    for (std::size_t row : spec().stackingOrder())
+        if (HWND h = widgets_[row].hwnd)
+            SetWindowPos(h, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
     const auto logo =
         std::find_if(rows.begin(), rows.end(), [](const ControlSpec& c) { return c.picture != Picture::None; });

@@ -61,6 +61,16 @@ TEST(TabOrder, EveryTableListsItsTabStopsInTabOrder) {
     }
 }
 
+TEST(Stacking, ControlsInTableOrderAboveTheLinesAboveTheFrames) {
+    EXPECT_EQ(names(mainWindow(), mainWindow().stackingOrder()),
+              (std::vector<std::string>{"Label1",    "Command1", "Label6",   "vsMin",   "vsStd",   "txtStd",
+                                        "txtMin",    "vsSek",    "txtSek",   "lbl3(0)", "lbl3(1)", "lbl3(2)",
+                                        "cmd_start", "cmd_stop", "cmbmodus", "Label5",  "opt(0)",  "opt(1)",
+                                        "txtStd2",   "vsStd2",   "txtMin2",  "txtSek2", "vsMin2",  "vsSek2",
+                                        "lbl7",      "Line1",    "Frame1",   "Frame2",  "Frame3"}));
+    EXPECT_TRUE(startWindow().stackingOrder().empty());
+}
+
 class FocusRules : public TarvixTest {};
 
 TEST_F(FocusRules, OnlyTheSelectedOptionButtonIsATabStop) {
