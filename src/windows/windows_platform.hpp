@@ -47,19 +47,25 @@ class WindowsPlatform : public Platform {
 public:
     void setWindows(WindowDirectory* windows) { windows_ = windows; }
 
-    // --- the core's requests ---
+    // --- the core's requests: its actions, its box, the About window's, the clocks ---
+    // Standby and hibernation as powrprof says; every other action always.
+    Possible canPerform(PowerKind kind) override;
+    // The row's tool of System32 started, or SuspendSystem for the two suspensions.
+    Performed perform(PowerKind kind) override;
+    // SetThreadExecutionState: the system stays up, the display may turn off.
+    void keepAwake(bool on) override;
+    // MessageBoxW, owned by the active window of the program.
+    void messageBox(const std::string& caption, const std::string& text) override;
+    // The registry's two places, in their order (sysinfo_lookup).
+    std::optional<std::string> systemInfoTool() override;
+    // CreateProcess with the part that names the program quoted.
+    bool startProgram(const std::string& commandLine) override;
+    // ShellExecuteW's "open", from the folder "C:\".
+    void openLink(WindowId owner, const std::string& url) override;
     LocalDateTime localNow() override;
     std::int64_t monotonicMs() override;
     std::string shortDate(const LocalDateTime& t) override;
     std::string longTime(const LocalDateTime& t) override;
-    // Standby and hibernation as powrprof says; every other action always.
-    Possible canPerform(PowerKind kind) override;
-    Performed perform(PowerKind kind) override;
-    void keepAwake(bool on) override;
-    std::optional<std::string> systemInfoTool() override;
-    bool startProgram(const std::string& commandLine) override;
-    void openLink(WindowId owner, const std::string& url) override;
-    void messageBox(const std::string& caption, const std::string& text) override;
 
     // --- what acts on the machine; the tests put records in place of these ---
     // A command line whose program is a tool of the system directory, found
