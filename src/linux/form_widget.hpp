@@ -2,12 +2,17 @@
 // layout table. It forwards every toolkit event to the core through the shell
 // and, when the shell asks, brings its widgets in line with the core's state.
 // It decides nothing itself.
+//
+// Its sources go by job: form_widget.cpp the window and its events,
+// form_controls.cpp building the controls, form_sync.cpp bringing them in
+// line; the widget classes are in widgets.cpp, the conversions in convert.cpp.
 #pragma once
 
 #include <QPixmap>
 #include <QWidget>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,8 +71,7 @@ protected:
 private:
     // An event of the user's: the toolkit may have changed a widget on its
     // own, so every widget is brought in line afterwards.
-    template <class Event>
-    void forward(Event&& event);
+    void forward(const std::function<void(App&)>& event);
     std::optional<std::size_t> rowOf(const QObject* widget) const;
 
     QWidget* createControl(std::size_t row, const ControlSpec& c, const Form& form);

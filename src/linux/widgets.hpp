@@ -1,7 +1,5 @@
-// The widgets of the control kinds that Qt has no exact counterpart for, and
-// the conversions every control goes through: twips to pixels, the layout's
-// fonts and colours to Qt's. The widgets report what the user did; they keep
-// no state of the program.
+// The widgets of the control kinds that Qt has no exact counterpart for. They
+// report what the user did; they keep no state of the program.
 #pragma once
 
 #include <QColor>
@@ -20,24 +18,12 @@
 #include <string_view>
 
 #include "control.hpp"
+#include "convert.hpp"
 #include "layout.hpp"
 
 class QKeyEvent;
 
 namespace tarvix::qt {
-
-// Twips to device-independent pixels: fifteen twips are one pixel at scale 1,
-// and Qt's own scaling takes it from there on a high-dpi screen.
-int pixels(int twips);
-QRect pixelRect(const TwipsRect& r);
-
-QString qs(std::string_view utf8);
-
-// The layout's font, or a free one of the same size and weight where the
-// named face is not installed.
-QFont qtFont(const Font& font);
-// An RGB colour, or a system colour as the palette's nearest role.
-QColor qtColor(Color color, const QPalette& palette);
 
 // An opaque, left-aligned text that wraps at blanks, drawn in the colour and
 // underline the core gives it, or in the palette's disabled text colour. The
