@@ -68,12 +68,14 @@ public:
     FormWidget* window(WindowId id) const { return windows_.window(id); }
 
 private:
+    // The main window's widgets made ahead, while the splash shows.
+    void prepareMain();
+    // WindowSet's toolkit: a window is made and shown, retired, then handed
+    // to Qt for deletion, so that it is deleted from the event loop and never
+    // under its own event handler.
     std::unique_ptr<FormWidget> make(WindowId id, const Form& form, unsigned generation) override;
     void retire(FormWidget& window) override;
-    // Handed to Qt for deletion: deleted from the event loop, never under
-    // their own event handler.
     void dispose(std::unique_ptr<FormWidget> window) override;
-    void prepareMain();
 
     App& app_;
     WindowSet<FormWidget> windows_;
