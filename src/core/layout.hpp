@@ -143,6 +143,23 @@ struct WindowSpec {
     int optionGroup(std::size_t row) const;
 };
 
+// The main window's six time fields, each with the spinner that holds its
+// number: the countdown set first, then the clock-time set.
+struct TimeField {
+    const char* field;
+    const char* spinner;
+    bool clockTime;
+    bool plain;  // the spinner writes its number without a leading zero
+};
+inline constexpr TimeField kTimeFields[] = {
+    {"txtStd", "vsStd", false, true},
+    {"txtMin", "vsMin", false, false},
+    {"txtSek", "vsSek", false, false},
+    {"txtStd2", "vsStd2", true, false},
+    {"txtMin2", "vsMin2", true, false},
+    {"txtSek2", "vsSek2", true, false},
+};
+
 const WindowSpec& windowSpec(WindowId id);
 const WindowSpec& startWindow();
 const WindowSpec& mainWindow();

@@ -39,6 +39,8 @@ MainForm::MainForm(App& app) : Form(app, mainWindow()) {
     onTimer(tblink, [this] { tblink_Timer(); });
     onTimer(tblink2, [this] { tblink2_Timer(); });
 
+    for (std::size_t i = 0; i < pairs_.size(); ++i)
+        pairs_[i] = {&control(kTimeFields[i].field), &control(kTimeFields[i].spinner), kTimeFields[i].plain};
     for (const Pair& p : pairs_) {
         onKeyPress(*p.field, [](std::int16_t& k) { nurZiffern(k); });
         onChange(*p.field, [this, &p] { fieldChange(p); });

@@ -2,6 +2,8 @@
 // the power action. Holds the run state restSek and zielZeit.
 #pragma once
 
+#include <array>
+
 #include <cstdint>
 #include <string>
 
@@ -54,12 +56,7 @@ private:
         Control* spinner;
         bool plain;  // the spinner writes no leading zero
     };
-    Pair pairs_[6]{{&txtStd, &vsStd, true},
-                   {&txtMin, &vsMin, false},
-                   {&txtSek, &vsSek, false},
-                   {&txtStd2, &vsStd2, false},
-                   {&txtMin2, &vsMin2, false},
-                   {&txtSek2, &vsSek2, false}};
+    std::array<Pair, std::size(kTimeFields)> pairs_{};
     static std::string canonical(const Pair& p);
 
     void fieldChange(const Pair& p);

@@ -13,21 +13,10 @@
 namespace tarvix::test {
 namespace {
 
-struct Pair {
-    const char* field;
-    const char* spinner;
-    int top;
-    bool clockTime;
-};
-
-const Pair kPairs[] = {
-    {"txtStd", "vsStd", 23, false},
-    {"txtMin", "vsMin", 59, false},
-    {"txtSek", "vsSek", 59, false},
-    {"txtStd2", "vsStd2", 23, true},
-    {"txtMin2", "vsMin2", 59, true},
-    {"txtSek2", "vsSek2", 59, true},
-};
+// Each pair as the layout has it; the spinner's top value from its row.
+int topOf(const TimeField& p) {
+    return mainWindow().find(p.spinner)->min;
+}
 
 const std::int16_t kCodes[] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9',   '0',   '9',
                                8,   8,   'a', 'Z', 'e', 'E', '.', ',', '-', '+',   ' ',   '&',
@@ -44,7 +33,7 @@ TEST_F(RandomEntry, EveryPairStaysInRangeAndInStepWithItsField) {
     const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
 
     for (int event = 0; event < 20000; ++event) {
-        const Pair& p = kPairs[pick(std::size(kPairs))];
+        const TimeField& p = kTimeFields[pick(std::size(kTimeFields))];
         if (mainForm().opt(1).selected() != p.clockTime) {
             if (p.clockTime)
                 chooseClockTime();
@@ -55,12 +44,12 @@ TEST_F(RandomEntry, EveryPairStaysInRangeAndInStepWithItsField) {
         try {
             const std::size_t kind = pick(11);
             if (kind == 10) {
-                const std::size_t to = pick(std::size(kPairs) + 1);
+                const std::size_t to = pick(std::size(kTimeFields) + 1);
                 what = "focus";
-                if (to == std::size(kPairs))
+                if (to == std::size(kTimeFields))
                     focusOutOfWindow();
                 else
-                    focusOn(kPairs[to].field);
+                    focusOn(kTimeFields[to].field);
             } else if (kind < 5) {
                 const std::int16_t code = kCodes[pick(std::size(kCodes))];
                 what = "key " + std::to_string(code);
@@ -79,11 +68,11 @@ TEST_F(RandomEntry, EveryPairStaysInRangeAndInStepWithItsField) {
         } catch (const std::exception& e) {
             FAIL() << "event " << event << " (" << what << " into " << p.field << ") threw " << e.what();
         }
-        for (const Pair& q : kPairs) {
+        for (const TimeField& q : kTimeFields) {
             const std::string& t = text(q.field);
             const int v = value(q.spinner);
             ASSERT_GE(v, 0) << "event " << event << ": " << what << " into " << p.field;
-            ASSERT_LE(v, q.top) << "event " << event << ": " << what << " into " << p.field;
+            ASSERT_LE(v, topOf(q)) << "event " << event << ": " << what << " into " << p.field;
             ASSERT_EQ(v, roundHalfEven(leadingNumber(t))) << "event " << event << ": " << what << " into " << p.field
                                                           << ", " << q.field << " reads \"" << t << "\"";
             ASSERT_LE(t.size(), static_cast<std::size_t>(mainControl(q.field).spec().maxLength))

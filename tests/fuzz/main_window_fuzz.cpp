@@ -25,21 +25,8 @@
 namespace tarvix::fuzz {
 namespace {
 
-struct Pair {
-    const char* field;
-    const char* spinner;
-    bool clockTime;
-    bool plain;  // the spinner writes no leading zero
-};
-
-constexpr Pair kPairs[] = {
-    {"txtStd", "vsStd", false, true},
-    {"txtMin", "vsMin", false, false},
-    {"txtSek", "vsSek", false, false},
-    {"txtStd2", "vsStd2", true, false},
-    {"txtMin2", "vsMin2", true, false},
-    {"txtSek2", "vsSek2", true, false},
-};
+using Pair = TimeField;
+constexpr const auto& kPairs = kTimeFields;
 constexpr std::size_t kPairCount = std::size(kPairs);
 
 // Characters that a paste may bring besides ASCII: letters, spaces and digits
