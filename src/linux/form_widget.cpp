@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
@@ -13,36 +12,16 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 #include <algorithm>
 #include <utility>
 
+#include "desktop_window.hpp"
 #include "shell.hpp"
 #include "widgets.hpp"
 
 namespace tarvix::qt {
 namespace {
-
-// The Qt resource of each picture and icon, by the order of their enums.
-constexpr const char* kPictures[] = {nullptr, ":/tarvix/splash.jpg", ":/tarvix/logo.ico"};
-constexpr const char* kIcons[] = {nullptr, ":/tarvix/tarvix.ico", ":/tarvix/splash.ico"};
-static_assert(static_cast<int>(Picture::SplashJpeg) == 1 && static_cast<int>(Picture::Logo) == 2);
-static_assert(static_cast<int>(Icon::Program) == 1 && static_cast<int>(Icon::Splash) == 2);
-
-template <std::size_t N, class E>
-QString resourceIn(const char* const (&table)[N], E e) {
-    const auto i = static_cast<std::size_t>(e);
-    return i < N && table[i] ? QString::fromLatin1(table[i]) : QString();
-}
-
-QString resourceOf(Picture p) {
-    return resourceIn(kPictures, p);
-}
-
-QString resourceOf(Icon icon) {
-    return resourceIn(kIcons, icon);
-}
 
 template <class Widget>
 void setTextIfChanged(Widget* w, const QString& text) {
@@ -88,7 +67,7 @@ std::optional<std::size_t> FormWidget::rowOf(const QObject* widget) const {
 
 void FormWidget::build(const Form& form) {
     const WindowSpec& ws = spec();
-    setWindowKind();
+    setWindowFlags(qt::windowFlags(ws));
     setWindowTitle(qs(form.caption()));
     setFont(qtFont(ws.font));
     setMouseTracking(true);
@@ -138,20 +117,6 @@ void FormWidget::adopt(unsigned generation, const Form& form) {
     generation_ = generation;
     syncAll_ = true;
     sync(form);
-}
-
-void FormWidget::setWindowKind() {
-    const WindowSpec& ws = spec();
-    Qt::WindowFlags flags;
-    if (ws.border == Border::None) {
-        flags = Qt::SplashScreen | Qt::FramelessWindowHint;
-    } else {
-        flags = (ws.showInTaskbar ? Qt::Window : Qt::Tool) | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-        if (ws.minButton) flags |= Qt::WindowMinimizeButtonHint;
-        if (ws.maxButton) flags |= Qt::WindowMaximizeButtonHint;
-    }
-    setWindowFlags(flags);
 }
 
 QWidget* FormWidget::createControl(std::size_t row, const ControlSpec& c, const Form& form) {
@@ -259,20 +224,10 @@ QWidget* FormWidget::firstTabStop() const {
 // --- showing ---
 
 void FormWidget::present() {
-    const WindowSpec& ws = spec();
-    const QSize size(pixels(ws.clientWidth), pixels(ws.clientHeight));
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->geometry() : QRect(QPoint(0, 0), size);
-    QPoint at;
-    if (ws.placement == Placement::Fixed)
-        at = area.topLeft() + QPoint(pixels(ws.clientLeft), pixels(ws.clientTop));
-    else
-        at = area.topLeft() + QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2);
-    // The client area's place: the frame, if the desktop draws one, goes around it.
-    setGeometry(QRect(at, size));
+    placeOnScreen(*this, spec());
     if (QWidget* first = firstTabStop()) first->setFocus(Qt::ActiveWindowFocusReason);
     show();
-    if (ws.border != Border::None) activateWindow();
+    if (spec().border != Border::None) activateWindow();
 }
 
 void FormWidget::bringToFront() {
@@ -285,6 +240,10 @@ void FormWidget::retire() {
     retired_ = true;
     clock_.stop();
     hide();
+}
+
+void FormWidget::nativeWindowLost() {
+    forward([&](App& a) { a.closeRequested(id_); });
 }
 
 // --- bringing the widgets in line with the core ---

@@ -15,6 +15,7 @@
 #include "app.hpp"
 #include "failure.hpp"
 #include "form_widget.hpp"
+#include "lost_windows.hpp"
 #include "modal_host.hpp"
 #include "window_set.hpp"
 
@@ -74,6 +75,8 @@ private:
     // their own event handler.
     void dispose(std::unique_ptr<FormWidget> window) override;
     void prepareMain();
+    // A native window destroyed by someone else: closed, as by the user.
+    bool windowLost(std::uint32_t nativeId);
 
     App& app_;
     WindowSet<FormWidget> windows_;
@@ -82,6 +85,7 @@ private:
     bool preparing_ = false;
     bool looping_ = false;
     bool failed_ = false;
+    LostWindows lostWindows_;
 };
 
 }  // namespace tarvix::qt
