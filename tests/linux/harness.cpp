@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimerEvent>
 
@@ -73,6 +74,14 @@ int Program::runLoop(int timeoutMs) {
     return timedOut ? -1 : result;
 }
 
+bool onWayland() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+QWidget* focusIn(QWidget* window) {
+    return window->window()->focusWidget();
+}
+
 bool waitFor(const std::function<bool()>& done, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
     while (!done()) {
@@ -96,7 +105,13 @@ void clickThroughWindow(QWidget* w, QPoint at) {
 
 void paste(QWidget* edit, const QString& text) {
     QGuiApplication::clipboard()->setText(text);
-    QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+    if (QGuiApplication::clipboard()->text() == text) {
+        QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+        return;
+    }
+    // No clipboard to be had (a Wayland compositor without a seat): the text
+    // goes in as a paste puts it, replacing the selection in one edit.
+    if (auto* line = qobject_cast<QLineEdit*>(edit)) line->insert(text);
 }
 
 MessageBoxes::MessageBoxes(int closeAfterMs, std::function<void(QMessageBox&)> whileOpen)

@@ -62,6 +62,19 @@ private:
     std::unique_ptr<qt::Shell> shell_;
 };
 
+// A Wayland compositor places the windows and activates them itself: there a
+// window's place is the compositor's, and the headless compositor of the
+// tests, which has no seat, activates none and keeps no clipboard.
+bool onWayland();
+inline constexpr const char* kPlacedByCompositor = "a Wayland compositor places the windows itself";
+inline constexpr const char* kActivatedByCompositor =
+    "a Wayland compositor activates the windows itself; the headless one has no seat and activates none";
+inline constexpr const char* kClipboardOfSeat =
+    "a Wayland clipboard belongs to a seat; the headless compositor has none";
+// The widget that has the focus in the window, whether or not the compositor
+// has made the window active.
+QWidget* focusIn(QWidget* window);
+
 // Processes events until done() holds or timeoutMs have passed.
 bool waitFor(const std::function<bool()>& done, int timeoutMs);
 // A key as the desktop delivers it: to the focused widget of the active window.

@@ -77,10 +77,11 @@ private slots:
         QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
         QCOMPARE(w->size(), QSize(282, 291));
         QCOMPARE(w->minimumSize(), w->maximumSize());
-        QCOMPARE(w->geometry().center(), w->screen()->geometry().center());
         QCOMPARE(w->windowTitle(), QString("Tarvix"));
         QVERIFY(!w->windowIcon().isNull());
         QVERIFY(w->windowIcon().availableSizes().contains(QSize(32, 32)));
+        if (onWayland()) QSKIP(kPlacedByCompositor);
+        QCOMPARE(w->geometry().center(), w->screen()->geometry().center());
     }
 
     void controlsStandWhereTheTableSaysAtScaleOne_data() {
@@ -234,7 +235,7 @@ private slots:
     }
 
     void tabVisitsTheUsableControlsInTabOrderAndOnlyTheSelectedOptionButton() {
-        QCOMPARE(QApplication::focusWidget(), control("Command1"));
+        QCOMPARE(focusIn(main()), control("Command1"));
         const QList<QWidget*> expected{control("vsMin"),
                                        control("vsStd"),
                                        control("txtStd"),
@@ -247,7 +248,7 @@ private slots:
                                        control("Command1")};
         for (QWidget* next : expected) {
             key(main(), Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget()->objectName(), next->objectName());
+            QCOMPARE(focusIn(main())->objectName(), next->objectName());
         }
     }
 
@@ -258,6 +259,7 @@ private slots:
     }
 
     void arrowKeysSelectWithinTheOptionGroup() {
+        if (onWayland()) QSKIP(kActivatedByCompositor);
         control("opt", 0)->setFocus();
         key(main(), Qt::Key_Down);
         QVERIFY(p_->state(WindowId::Main, "opt", 1).selected());
