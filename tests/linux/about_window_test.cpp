@@ -66,10 +66,10 @@ private slots:
     }
 
     void tabGoesFromOkToTheLogoToSysteminfo() {
-        QCOMPARE(focusIn(about()), control("cmdOK"));
+        QCOMPARE(QApplication::focusWidget(), control("cmdOK"));
         for (const char* next : {"picIcon", "cmdSysInfo", "cmdOK"}) {
             key(about(), Qt::Key_Tab);
-            QCOMPARE(focusIn(about()), control(next));
+            QCOMPARE(QApplication::focusWidget(), control(next));
         }
     }
 
@@ -95,7 +95,6 @@ private slots:
     }
 
     void altSPressesSysteminfo() {
-        if (onWayland()) QSKIP(kActivatedByCompositor);
         MessageBoxes boxes;
         key(about(), Qt::Key_S, Qt::AltModifier);
         // An access key presses its button the way a click does, a moment later.

@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
+#include <QPointer>
+#include <QTimer>
 #include <QTimerEvent>
 
 #include "application.hpp"
@@ -78,8 +80,25 @@ bool onWayland() {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
-QWidget* focusIn(QWidget* window) {
-    return window->window()->focusWidget();
+ActivateOnShow::ActivateOnShow() {
+    qApp->installEventFilter(this);
+}
+
+ActivateOnShow::~ActivateOnShow() {
+    qApp->removeEventFilter(this);
+}
+
+bool ActivateOnShow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->isWindow() && !(w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)) {
+            const QPointer<QWidget> shown(w);
+            QTimer::singleShot(0, w, [shown] {
+                if (shown && shown->isVisible()) QApplication::setActiveWindow(shown);
+            });
+        }
+    }
+    return false;
 }
 
 bool waitFor(const std::function<bool()>& done, int timeoutMs) {

@@ -71,9 +71,18 @@ inline constexpr const char* kActivatedByCompositor =
     "a Wayland compositor activates the windows itself; the headless one has no seat and activates none";
 inline constexpr const char* kClipboardOfSeat =
     "a Wayland clipboard belongs to a seat; the headless compositor has none";
-// The widget that has the focus in the window, whether or not the compositor
-// has made the window active.
-QWidget* focusIn(QWidget* window);
+// What a compositor with a seat does and the headless one of the tests, which
+// has none, cannot: each newly shown window becomes the active one. Installed
+// for the wayland runs only, so that focus and keys behave as on a desktop.
+class ActivateOnShow : public QObject {
+    Q_OBJECT
+public:
+    ActivateOnShow();
+    ~ActivateOnShow() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
 
 // Processes events until done() holds or timeoutMs have passed.
 bool waitFor(const std::function<bool()>& done, int timeoutMs);

@@ -235,7 +235,7 @@ private slots:
     }
 
     void tabVisitsTheUsableControlsInTabOrderAndOnlyTheSelectedOptionButton() {
-        QCOMPARE(focusIn(main()), control("Command1"));
+        QCOMPARE(QApplication::focusWidget(), control("Command1"));
         const QList<QWidget*> expected{control("vsMin"),
                                        control("vsStd"),
                                        control("txtStd"),
@@ -248,7 +248,7 @@ private slots:
                                        control("Command1")};
         for (QWidget* next : expected) {
             key(main(), Qt::Key_Tab);
-            QCOMPARE(focusIn(main())->objectName(), next->objectName());
+            QCOMPARE(QApplication::focusWidget()->objectName(), next->objectName());
         }
     }
 
@@ -259,7 +259,6 @@ private slots:
     }
 
     void arrowKeysSelectWithinTheOptionGroup() {
-        if (onWayland()) QSKIP(kActivatedByCompositor);
         control("opt", 0)->setFocus();
         key(main(), Qt::Key_Down);
         QVERIFY(p_->state(WindowId::Main, "opt", 1).selected());

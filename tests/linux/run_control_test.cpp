@@ -45,7 +45,7 @@ private slots:
         QVERIFY(control("cmd_stop")->isEnabled());
         QVERIFY(control("Command1")->isEnabled());
         // The focus left the disabled button for the one that stops.
-        QCOMPARE(focusIn(control("cmd_stop")), control("cmd_stop"));
+        QCOMPARE(QApplication::focusWidget(), control("cmd_stop"));
         QCOMPARE(status()->text(), QString("Aktion wird gestartet"));
         QVERIFY(p_->window(WindowId::Main)->timerRunning(windowSpec(WindowId::Main).rowOf("Timer1")));
         QVERIFY(p_->tick(WindowId::Main, "Timer1"));
