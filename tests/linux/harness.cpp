@@ -123,14 +123,15 @@ void clickThroughWindow(QWidget* w, QPoint at) {
 }
 
 void paste(QWidget* edit, const QString& text) {
-    QGuiApplication::clipboard()->setText(text);
-    if (QGuiApplication::clipboard()->text() == text) {
-        QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+    // The headless compositor of the wayland runs has no seat, and a Wayland
+    // clipboard belongs to one: there the text goes in as a paste puts it,
+    // replacing the selection in one edit.
+    if (onWayland()) {
+        if (auto* line = qobject_cast<QLineEdit*>(edit)) line->insert(text);
         return;
     }
-    // No clipboard to be had (a Wayland compositor without a seat): the text
-    // goes in as a paste puts it, replacing the selection in one edit.
-    if (auto* line = qobject_cast<QLineEdit*>(edit)) line->insert(text);
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
 }
 
 MessageBoxes::MessageBoxes(int closeAfterMs, std::function<void(QMessageBox&)> whileOpen)
