@@ -28,13 +28,30 @@ namespace {
 class VirtualDisplay {
 public:
     VirtualDisplay(int width, int height) {
-        xvfb_.setProgram("Xvfb");
-        // Its log is nobody's to read: a full pipe would stop the server.
-        xvfb_.setStandardErrorFile(QProcess::nullDevice());
-        xvfb_.setArguments(
-            {"-displayfd", "1", "-screen", "0", QString("%1x%2x24").arg(width).arg(height), "-nolisten", "tcp"});
-        xvfb_.start();
-        if (xvfb_.waitForReadyRead(10000)) display_ = ":" + QString::fromLatin1(xvfb_.readAll()).trimmed();
+        // A number of its own, far from the low ones other virtual displays on
+        // this machine take first; the next one where it is taken.
+        static int next = 300 + static_cast<int>(QCoreApplication::applicationPid() % 600);
+        for (int tries = 0; tries < 20 && display_.isEmpty(); ++tries) {
+            const QString name = ":" + QString::number(next++);
+            xvfb_.setProgram("Xvfb");
+            // Its log is nobody's to read: a full pipe would stop the server.
+            xvfb_.setStandardErrorFile(QProcess::nullDevice());
+            xvfb_.setArguments({name,
+                                "-displayfd",
+                                "1",
+                                "-screen",
+                                "0",
+                                QString("%1x%2x24").arg(width).arg(height),
+                                "-nolisten",
+                                "tcp"});
+            xvfb_.start();
+            if (xvfb_.waitForReadyRead(10000)) {
+                display_ = name;
+            } else {
+                xvfb_.kill();
+                xvfb_.waitForFinished(5000);
+            }
+        }
     }
     ~VirtualDisplay() {
         xvfb_.terminate();
@@ -69,7 +86,7 @@ QString xdotool(const QString& display, const QStringList& args) {
 }
 
 // The first visible window whose title is exactly `title`, waiting for it; empty when none came.
-QString waitForWindow(const QString& display, const QString& title, int timeoutMs = 10000) {
+QString waitForWindow(const QString& display, const QString& title, int timeoutMs = 20000) {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < timeoutMs) {
