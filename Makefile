@@ -9,13 +9,14 @@ FUZZ_SECONDS ?= 600
 JOBS    ?= $(shell nproc)
 
 # Debian 12 packages the build and the tests need. The Linux program: Qt 6
-# with its xcb and offscreen platforms and its own texts in German; its tests:
-# private D-Bus buses with python3-dbusmock, the desktop-file checkers, and
-# the accessibility bus with its Python client, to read the windows as a
-# screen reader does.
-LINUX_PACKAGES := qt6-base-dev qt6-qpa-plugins qt6-translations-l10n \
+# with its xcb, wayland and offscreen platforms, libxcb, Qt's own texts in
+# German; its tests: private D-Bus buses with python3-dbusmock, the
+# desktop-file checkers, the accessibility bus with its Python client (to read
+# the windows as a screen reader does), a headless weston, xdotool and xprop
+# on a virtual X display, lintian for the Debian package.
+LINUX_PACKAGES := qt6-base-dev qt6-qpa-plugins qt6-wayland qt6-translations-l10n libxcb1-dev \
                   dbus python3-dbusmock desktop-file-utils appstream \
-                  at-spi2-core python3-pyatspi
+                  at-spi2-core python3-pyatspi weston xdotool x11-utils lintian
 PACKAGES := cmake make g++ libgtest-dev googletest python3 clang libclang-rt-dev \
             g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
             wine wine64 xvfb xauth imagemagick \
@@ -29,7 +30,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # make install: where the Linux program goes; DESTDIR stages it elsewhere.
 PREFIX ?= /usr/local
 
-.PHONY: all deps build native windows asan fuzzer test fuzz run run-windows install screenshots bench format clean
+.PHONY: all deps build native windows asan fuzzer test fuzz run run-windows install deb screenshots bench format clean
 
 all: build
 
@@ -86,6 +87,14 @@ run-windows: windows
 # The Linux program with its desktop entry, icons and AppStream data.
 install: native
 	DESTDIR="$(DESTDIR)" cmake --install $(NATIVE) --prefix "$(PREFIX)"
+
+# The Linux program as a Debian package, build/tarvix_<version>_amd64.deb, under /usr.
+deb: native
+	rm -rf $(NATIVE)/deb
+	cpack --config $(NATIVE)/CPackConfig.cmake -B $(abspath $(NATIVE))/deb
+	rm -f build/tarvix_*_amd64.deb
+	cp $(NATIVE)/deb/tarvix_*_amd64.deb build/
+	lintian build/tarvix_*_amd64.deb
 
 screenshots:
 	$(MAKE) build EXTRA_PACKAGES="$(SCREENSHOT_PACKAGES)"

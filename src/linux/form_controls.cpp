@@ -10,37 +10,15 @@
 
 #include "app.hpp"
 #include "convert.hpp"
+#include "desktop_window.hpp"
 #include "widgets.hpp"
 
 // Building a window's controls from its layout table.
 namespace tarvix::qt {
-namespace {
-
-// The Qt resource of each picture and icon, by the order of their enums.
-constexpr const char* kPictures[] = {nullptr, ":/tarvix/splash.jpg", ":/tarvix/logo.ico"};
-constexpr const char* kIcons[] = {nullptr, ":/tarvix/tarvix.ico", ":/tarvix/splash.ico"};
-static_assert(static_cast<int>(Picture::SplashJpeg) == 1 && static_cast<int>(Picture::Logo) == 2);
-static_assert(static_cast<int>(Icon::Program) == 1 && static_cast<int>(Icon::Splash) == 2);
-
-template <std::size_t N, class E>
-QString resourceIn(const char* const (&table)[N], E e) {
-    const auto i = static_cast<std::size_t>(e);
-    return i < N && table[i] ? QString::fromLatin1(table[i]) : QString();
-}
-
-QString resourceOf(Picture p) {
-    return resourceIn(kPictures, p);
-}
-
-QString resourceOf(Icon icon) {
-    return resourceIn(kIcons, icon);
-}
-
-}  // namespace
 
 void FormWidget::build(const Form& form) {
     const WindowSpec& ws = spec();
-    setWindowKind();
+    setWindowFlags(qt::windowFlags(ws));
     setWindowTitle(qs(form.caption()));
     setFont(qtFont(ws.font));
     setMouseTracking(true);
@@ -90,20 +68,6 @@ void FormWidget::adopt(unsigned generation, const Form& form) {
     generation_ = generation;
     syncAll_ = true;
     sync(form);
-}
-
-void FormWidget::setWindowKind() {
-    const WindowSpec& ws = spec();
-    Qt::WindowFlags flags;
-    if (ws.border == Border::None) {
-        flags = Qt::SplashScreen | Qt::FramelessWindowHint;
-    } else {
-        flags = (ws.showInTaskbar ? Qt::Window : Qt::Tool) | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-        if (ws.minButton) flags |= Qt::WindowMinimizeButtonHint;
-        if (ws.maxButton) flags |= Qt::WindowMaximizeButtonHint;
-    }
-    setWindowFlags(flags);
 }
 
 QWidget* FormWidget::createControl(std::size_t row, const ControlSpec& c, const Form& form) {

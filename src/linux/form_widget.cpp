@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
@@ -13,11 +12,11 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 #include <algorithm>
 #include <utility>
 
+#include "desktop_window.hpp"
 #include "shell.hpp"
 #include "widgets.hpp"
 
@@ -58,20 +57,10 @@ std::optional<std::size_t> FormWidget::rowOf(const QObject* widget) const {
 // --- showing ---
 
 void FormWidget::present() {
-    const WindowSpec& ws = spec();
-    const QSize size(pixels(ws.clientWidth), pixels(ws.clientHeight));
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->geometry() : QRect(QPoint(0, 0), size);
-    QPoint at;
-    if (ws.placement == Placement::Fixed)
-        at = area.topLeft() + QPoint(pixels(ws.clientLeft), pixels(ws.clientTop));
-    else
-        at = area.topLeft() + QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2);
-    // The client area's place: the frame, if the desktop draws one, goes around it.
-    setGeometry(QRect(at, size));
+    placeOnScreen(*this, spec());
     if (QWidget* first = firstTabStop()) first->setFocus(Qt::ActiveWindowFocusReason);
     show();
-    if (ws.border != Border::None) activateWindow();
+    if (spec().border != Border::None) activateWindow();
 }
 
 void FormWidget::bringToFront() {
@@ -84,6 +73,10 @@ void FormWidget::retire() {
     retired_ = true;
     clock_.stop();
     hide();
+}
+
+void FormWidget::nativeWindowLost() {
+    forward([&](App& a) { a.closeRequested(id_); });
 }
 
 // --- events ---

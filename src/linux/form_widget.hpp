@@ -49,6 +49,8 @@ public:
     void bringToFront();
     // The core's window is gone: off the screen at once, no more ticks.
     void retire();
+    // The native window was destroyed from outside: the core hears a close.
+    void nativeWindowLost();
 
     WindowId id() const { return id_; }
     unsigned generation() const { return generation_; }
@@ -75,7 +77,6 @@ private:
     std::optional<std::size_t> rowOf(const QObject* widget) const;
 
     QWidget* createControl(std::size_t row, const ControlSpec& c, const Form& form);
-    void setWindowKind();
     void orderTabs();
     void syncControl(std::size_t row, const Control& c);
     QWidget* firstTabStop() const;

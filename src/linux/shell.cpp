@@ -11,7 +11,7 @@
 #include "widgets.hpp"
 
 namespace tarvix::qt {
-Shell::Shell(App& app) : app_(app) {
+Shell::Shell(App& app) : app_(app), lostWindows_([this](std::uint32_t id) { return windowLost(id); }) {
     // The core says when the program ends, not the last window Qt sees close.
     QGuiApplication::setQuitOnLastWindowClosed(false);
 }
@@ -95,6 +95,18 @@ void Shell::dispose(std::unique_ptr<FormWidget> window) {
     std::erase_if(dying_, [](const QPointer<FormWidget>& w) { return w.isNull(); });
     dying_.emplace_back(window.get());
     window.release()->deleteLater();
+}
+
+bool Shell::windowLost(std::uint32_t nativeId) {
+    bool ours = false;
+    windows_.forEach([&](FormWidget& w) {
+        if (w.isVisible() && w.internalWinId() == nativeId) {
+            ours = true;
+            // From the event loop, not from inside Qt's reading of X events.
+            QTimer::singleShot(0, &w, [&w] { w.nativeWindowLost(); });
+        }
+    });
+    return ours;
 }
 
 void Shell::modalBegins(std::optional<WindowId>) {

@@ -15,6 +15,7 @@
 #include "app.hpp"
 #include "failure.hpp"
 #include "form_widget.hpp"
+#include "lost_windows.hpp"
 #include "modal_host.hpp"
 #include "window_set.hpp"
 
@@ -76,6 +77,8 @@ private:
     std::unique_ptr<FormWidget> make(WindowId id, const Form& form, unsigned generation) override;
     void retire(FormWidget& window) override;
     void dispose(std::unique_ptr<FormWidget> window) override;
+    // A native window destroyed by someone else: closed, as by the user.
+    bool windowLost(std::uint32_t nativeId);
 
     App& app_;
     WindowSet<FormWidget> windows_;
@@ -84,6 +87,7 @@ private:
     bool preparing_ = false;
     bool looping_ = false;
     bool failed_ = false;
+    LostWindows lostWindows_;
 };
 
 }  // namespace tarvix::qt

@@ -40,8 +40,9 @@ private slots:
         QCOMPARE(about()->windowType(), Qt::Tool);
         QVERIFY(!(about()->windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(about()->windowFlags() & Qt::WindowMaximizeButtonHint));
-        QCOMPARE(about()->geometry(),
-                 QRect(about()->screen()->geometry().topLeft() + QPoint(156, 126), QSize(382, 201)));
+        QCOMPARE(about()->size(), QSize(382, 201));
+        // A tool window shows no icon of its own.
+        QVERIFY(about()->windowIcon().isNull());
         QCOMPARE(about()->windowTitle(), QString("Info zu Tarvix"));
         QCOMPARE(label("lblVersion")->text(), QString("Version 0.9.3"));
         QCOMPARE(label("Label2")->text(), QString("Zur Zeitsteuerung des Tarvix Prozesses."));
@@ -51,6 +52,9 @@ private slots:
         QCOMPARE(logo->size(), QSize(54, 41));
         QCOMPARE(logo->pixmap().size(), QSize(50, 37));
         QCOMPARE(logo->frameWidth(), 2);
+        if (onWayland()) QSKIP(kPlacedByCompositor);
+        QCOMPARE(about()->geometry(),
+                 QRect(about()->screen()->geometry().topLeft() + QPoint(156, 126), QSize(382, 201)));
     }
 
     void openingTwiceKeepsOneWindowAndBringsItToTheFront() {

@@ -5,7 +5,10 @@
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QTest>
+#include <QPointer>
+#include <QTimer>
 #include <QTimerEvent>
 
 #include "application.hpp"
@@ -73,6 +76,31 @@ int Program::runLoop(int timeoutMs) {
     return timedOut ? -1 : result;
 }
 
+bool onWayland() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+ActivateOnShow::ActivateOnShow() {
+    qApp->installEventFilter(this);
+}
+
+ActivateOnShow::~ActivateOnShow() {
+    qApp->removeEventFilter(this);
+}
+
+bool ActivateOnShow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->isWindow() && !(w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)) {
+            const QPointer<QWidget> shown(w);
+            QTimer::singleShot(0, w, [shown] {
+                if (shown && shown->isVisible()) QApplication::setActiveWindow(shown);
+            });
+        }
+    }
+    return false;
+}
+
 bool waitFor(const std::function<bool()>& done, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
     while (!done()) {
@@ -95,6 +123,13 @@ void clickThroughWindow(QWidget* w, QPoint at) {
 }
 
 void paste(QWidget* edit, const QString& text) {
+    // The headless compositor of the wayland runs has no seat, and a Wayland
+    // clipboard belongs to one: there the text goes in as a paste puts it,
+    // replacing the selection in one edit.
+    if (onWayland()) {
+        if (auto* line = qobject_cast<QLineEdit*>(edit)) line->insert(text);
+        return;
+    }
     QGuiApplication::clipboard()->setText(text);
     QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
 }

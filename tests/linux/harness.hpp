@@ -62,6 +62,28 @@ private:
     std::unique_ptr<qt::Shell> shell_;
 };
 
+// A Wayland compositor places the windows and activates them itself: there a
+// window's place is the compositor's, and the headless compositor of the
+// tests, which has no seat, activates none and keeps no clipboard.
+bool onWayland();
+inline constexpr const char* kPlacedByCompositor = "a Wayland compositor places the windows itself";
+inline constexpr const char* kActivatedByCompositor =
+    "a Wayland compositor activates the windows itself; the headless one has no seat and activates none";
+inline constexpr const char* kClipboardOfSeat =
+    "a Wayland clipboard belongs to a seat; the headless compositor has none";
+// What a compositor with a seat does and the headless one of the tests, which
+// has none, cannot: each newly shown window becomes the active one. Installed
+// for the wayland runs only, so that focus and keys behave as on a desktop.
+class ActivateOnShow : public QObject {
+    Q_OBJECT
+public:
+    ActivateOnShow();
+    ~ActivateOnShow() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
 // Processes events until done() holds or timeoutMs have passed.
 bool waitFor(const std::function<bool()>& done, int timeoutMs);
 // A key as the desktop delivers it: to the focused widget of the active window.

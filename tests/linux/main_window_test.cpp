@@ -77,10 +77,11 @@ private slots:
         QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
         QCOMPARE(w->size(), QSize(282, 291));
         QCOMPARE(w->minimumSize(), w->maximumSize());
-        QCOMPARE(w->geometry().center(), w->screen()->geometry().center());
         QCOMPARE(w->windowTitle(), QString("Tarvix"));
         QVERIFY(!w->windowIcon().isNull());
         QVERIFY(w->windowIcon().availableSizes().contains(QSize(32, 32)));
+        if (onWayland()) QSKIP(kPlacedByCompositor);
+        QCOMPARE(w->geometry().center(), w->screen()->geometry().center());
     }
 
     void controlsStandWhereTheTableSaysAtScaleOne_data() {

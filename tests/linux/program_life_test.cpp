@@ -92,12 +92,13 @@ private slots:
         QCOMPARE(splash->windowType(), Qt::SplashScreen);
         QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(splash->size(), QSize(510, 389));
-        QCOMPARE(splash->geometry().center(), splash->screen()->geometry().center());
         // Clicking changes nothing and does not shorten the splash.
         clickThroughWindow(splash);
         closeByDesktop(splash);
         QVERIFY(p.app().loaded(WindowId::Start));
         QVERIFY(splash->isVisible());
+        if (onWayland()) QSKIP(kPlacedByCompositor);
+        QCOMPARE(splash->geometry().center(), splash->screen()->geometry().center());
     }
 
     void closingTheMainWindowAtRestEndsTheLoop() {

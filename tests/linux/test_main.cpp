@@ -4,13 +4,17 @@
 #include <QTest>
 
 #include <cstring>
+#include <memory>
 
 #include "application.hpp"
+#include "harness.hpp"
 #include "suites.hpp"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     tarvix::qt::Application app(argc, argv);
+    std::unique_ptr<tarvix::test::ActivateOnShow> activation;
+    if (tarvix::test::onWayland()) activation = std::make_unique<tarvix::test::ActivateOnShow>();
     const char* only = argc > 1 && argv[1][0] != '-' ? argv[1] : nullptr;
     std::vector<char*> args{argv[0]};
     for (int i = only ? 2 : 1; i < argc; ++i) args.push_back(argv[i]);

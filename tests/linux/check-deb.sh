@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the build into a throwaway folder, unpacks
+# it into a throwaway root and checks what apt would install: the files under
+# /usr, the control fields, and that lintian finds no error.
+#
+#   check-deb.sh BUILD_DIR APP_ID VERSION
+set -uo pipefail
+
+build="$1" id="$2" version="$3"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+if ! cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1; then
+    cat "$work/cpack.log"
+    exit 1
+fi
+deb="$work/out/tarvix_${version}_amd64.deb"
+fail=0
+check() { # description, command...
+    local what="$1"; shift
+    if "$@"; then echo "ok   $what"; else echo "FAIL $what"; fail=1; fi
+}
+check "named tarvix_${version}_amd64.deb" test -f "$deb"
+[ -f "$deb" ] || exit 1
+
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+dpkg-deb -e "$deb" "$work/control"
+field() { sed -n "s/^$1: //p" "$work/control/control"; }
+
+check "program" test -x "$root/usr/bin/tarvix"
+check "desktop entry" desktop-file-validate "$root/usr/share/applications/$id.desktop"
+check "AppStream data" test -s "$root/usr/share/metainfo/$id.metainfo.xml"
+for size in 16x16 32x32 48x48; do
+    check "icon $size" test -s "$root/usr/share/icons/hicolor/$size/apps/$id.png"
+done
+check "scalable icon" test -s "$root/usr/share/icons/hicolor/scalable/apps/$id.svg"
+check "copyright" test -s "$root/usr/share/doc/tarvix/copyright"
+check "changelog" gzip -t "$root/usr/share/doc/tarvix/changelog.gz"
+check "nothing outside /usr" test "$(ls "$root")" = usr
+
+check "Package" test "$(field Package)" = tarvix
+check "Version" test "$(field Version)" = "$version"
+check "Architecture" test "$(field Architecture)" = amd64
+check "Maintainer" test -n "$(field Maintainer)"
+check "Description" test -n "$(field Description)"
+# Computed from the binary: Qt's widget and D-Bus libraries, the C library.
+for lib in libqt6widgets6 libqt6dbus6 libc6; do
+    check "Depends on $lib" grep -q "^Depends:.*\b$lib\b" "$work/control/control"
+done
+
+lintian --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1
+check "lintian reports no error" bash -c "! grep -q '^E:' '$work/lintian.log'"
+grep -E '^[EW]:' "$work/lintian.log"
+exit "$fail"
