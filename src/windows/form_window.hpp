@@ -42,6 +42,9 @@ public:
     FormWindow(const FormWindow&) = delete;
     FormWindow& operator=(const FormWindow&) = delete;
 
+    // A window made ahead becomes the core's window of `generation`; sync()
+    // then brings it in line.
+    void adopt(unsigned generation) { generation_ = generation; }
     void show();
     void hide();
     void destroy();

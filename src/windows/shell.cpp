@@ -98,6 +98,15 @@ void Shell::firstFrameShown() {
     if (std::exchange(startedUp_, true)) return;
     UiThread::com();
     UiThread::commonControls();
+    prepareMain();
+}
+
+void Shell::prepareMain() {
+    if (preparedMain_ || app_.loaded(WindowId::Main) || app_.ended()) return;
+    // The window as the layout table has it at design time; the core's state,
+    // its Load handler's presets included, comes when the core loads it.
+    const Form design(app_, windowSpec(WindowId::Main));
+    preparedMain_ = FormWindow::create(*this, design, 0);
 }
 
 void Shell::modalBegins(std::optional<WindowId> ownerId) {
@@ -119,9 +128,16 @@ void Shell::modalEnds() {
     held_.pop_back();
 }
 
-std::unique_ptr<FormWindow> Shell::make(WindowId, const Form& form, unsigned generation) {
-    auto w = FormWindow::create(*this, form, generation);
+std::unique_ptr<FormWindow> Shell::make(WindowId id, const Form& form, unsigned generation) {
+    std::unique_ptr<FormWindow> w;
+    if (id == WindowId::Main && preparedMain_ && preparedMain_->hwnd()) {
+        w = std::move(preparedMain_);
+        w->adopt(generation);
+    } else {
+        w = FormWindow::create(*this, form, generation);
+    }
     if (!w) return nullptr;
+    // Everything the core's state can change, made ahead or not.
     w->sync(form);
     w->show();
     return w;

@@ -80,6 +80,8 @@ public:
     void modalEnds() override;
     // A window's first frame is on screen: the rest of the start-up, what the
     // next windows need, is made now and not while the splash waits for it.
+    // That is the main window too, hidden, from the layout table alone: the
+    // core loads its window into it when the splash's timer fires.
     void firstFrameShown();
     FormWindow* window(WindowId id) const { return windows_.window(id); }
 
@@ -90,11 +92,14 @@ private:
     // never under its own window procedure.
     void dispose(std::unique_ptr<FormWindow> window) override;
     void collectRetired();
+    void prepareMain();
 
     HINSTANCE instance_;
     App& app_;
     WindowSet<FormWindow> windows_;
     std::vector<std::unique_ptr<FormWindow>> destroyed_;
+    // The main window made ahead, until the core loads its window.
+    std::unique_ptr<FormWindow> preparedMain_;
     bool quitPosted_ = false;
     bool failed_ = false;
     bool startedUp_ = false;

@@ -85,6 +85,60 @@ TEST(Splash, ComesFirstAndGivesWayToTheMainWindowOnItsOwnTimer) {
     EXPECT_FALSE(program.app().ended());
 }
 
+// Our hidden top-level window other than `not_`, or nullptr.
+HWND hiddenWindowBesides(HWND not_) {
+    struct Search {
+        HWND not_, found;
+    } s{not_, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND h, LPARAM p) {
+            auto* s = reinterpret_cast<Search*>(p);
+            if (h == s->not_ || !ours(h) || IsWindowVisible(h)) return TRUE;
+            s->found = h;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+HWND controlOf(HWND window, WindowId id, std::string_view name) {
+    return GetDlgItem(window, win::FormWindow::controlId(windowSpec(id).rowOf(name)));
+}
+
+// While the splash shows, the main window is made ahead, hidden, from the
+// layout table alone; the core loads its window into it, Load handler and
+// clock preset, only when the splash's own timer fires.
+TEST(Splash, TheMainWindowMadeAheadIsLoadedOnlyWhenItsTimerFires) {
+    Program program;
+    VisibleWindows visible;
+    program.platform.now = kMorning;
+    program.start();
+    HWND splash = program.window(WindowId::Start);
+    HWND ahead = nullptr;
+    ASSERT_TRUE(program.pumpUntil([&] { return (ahead = hiddenWindowBesides(splash)) != nullptr; }, 600));
+    EXPECT_TRUE(IsWindowVisible(splash));
+    EXPECT_FALSE(program.app().loaded(WindowId::Main));
+    EXPECT_EQ(textOf(ahead), L"Tarvix");
+    EXPECT_EQ(textOf(controlOf(ahead, WindowId::Main, "txtStd2")), L"00") << "no preset before the core loads it";
+    EXPECT_EQ(SendMessageW(controlOf(ahead, WindowId::Main, "cmbmodus"), CB_GETCURSEL, 0, 0), CB_ERR);
+
+    // The hour is read when the timer fires, not when the window was made.
+    program.platform.now = LocalDateTime{2025, 12, 18, 21, 59, 59};
+    ASSERT_TRUE(program.pumpUntil([&] { return program.window(WindowId::Main) != nullptr; }, 10000));
+    EXPECT_EQ(program.window(WindowId::Main), ahead);
+    EXPECT_FALSE(IsWindow(splash));
+    EXPECT_TRUE(IsWindowVisible(ahead));
+    EXPECT_EQ(textOf(program.control(WindowId::Main, "txtStd2")), L"22");
+    EXPECT_EQ(textOf(program.control(WindowId::Main, "cmbmodus")), L"Herunterfahren");
+    EXPECT_EQ(visible.most(), 1) << "splash and main window were on screen together";
+    EXPECT_FALSE(program.app().ended());
+
+    // It is the core's window now: the user's edit reaches the core.
+    typeOver(program.control(WindowId::Main, "txtSek"), L"7");
+    EXPECT_EQ(program.app().form(WindowId::Main)->control("vsSek").value(), 7);
+}
+
 TEST(Splash, IsABorderlessCentredPictureWithoutTaskbarButton) {
     Program program;
     program.start();
