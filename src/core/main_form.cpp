@@ -1,7 +1,6 @@
 #include "main_form.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -11,12 +10,6 @@
 
 namespace tarvix {
 namespace {
-
-std::string twoDigits(int v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d", v);
-    return buf;
-}
 
 int wholeNumber(const Control& field) {
     return roundHalfEven(leadingNumber(field.text()));

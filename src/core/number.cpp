@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -129,16 +128,16 @@ int roundHalfEven(double v) {
     return static_cast<int>(r);
 }
 
+// Not snprintf: under MinGW it brings a whole printf with floating point into
+// Tarvix.exe for two digits.
+std::string twoDigits(int v) {
+    if (v >= 0 && v < 10) return std::string{'0', static_cast<char>('0' + v)};
+    return std::to_string(v);
+}
+
 std::string clockText(std::int64_t seconds) {
-    const std::int64_t s = ((seconds % 86400) + 86400) % 86400;
-    char buf[16];
-    std::snprintf(buf,
-                  sizeof buf,
-                  "%02d:%02d:%02d",
-                  static_cast<int>(s / 3600),
-                  static_cast<int>(s / 60 % 60),
-                  static_cast<int>(s % 60));
-    return buf;
+    const auto s = static_cast<int>(((seconds % 86400) + 86400) % 86400);
+    return twoDigits(s / 3600) + ":" + twoDigits(s / 60 % 60) + ":" + twoDigits(s % 60);
 }
 
 }  // namespace tarvix

@@ -18,6 +18,10 @@ double leadingNumber(std::string_view text);
 // limits of int instead of overflowing.
 int roundHalfEven(double v);
 
+// At least two digits, a leading zero for 0 to 9; a negative number keeps its
+// sign ("-5"), as the printf family's "%02d" writes it.
+std::string twoDigits(int v);
+
 // "hh:mm:ss" of a duration in seconds, hours modulo 24.
 std::string clockText(std::int64_t seconds);
 

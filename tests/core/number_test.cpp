@@ -127,6 +127,24 @@ TEST(RoundHalfEven, SaturatesInsteadOfOverflowing) {
     EXPECT_EQ(roundHalfEven(std::nan("")), 0);
 }
 
+TEST(TwoDigits, PadsOnlyTheSingleDigitsAsPercent02dDoes) {
+    struct Case {
+        int v;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {0, "00"},
+        {7, "07"},
+        {9, "09"},
+        {10, "10"},
+        {59, "59"},
+        {123, "123"},
+        {-1, "-1"},
+        {-10, "-10"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(twoDigits(c.v), c.text) << c.v;
+}
+
 TEST(ClockText, ShowsSecondsAsHoursMinutesAndSecondsOfTheDay) {
     struct Case {
         std::int64_t seconds;
