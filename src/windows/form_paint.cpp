@@ -115,4 +115,17 @@ void FormWindow::drawPicture(const DRAWITEMSTRUCT& item) {
             item.hDC, rc.left, rc.top, logo_.get(), rc.right - rc.left, rc.bottom - rc.top, 0, nullptr, DI_NORMAL);
 }
 
+// A frame paints itself over its own background and the lines inside it.
+LRESULT FormWindow::onFrameEraseBackground(const ControlMessage& m) {
+    if (!isFrame(m.row)) return m.byDefault();
+    eraseFrame(m.control, reinterpret_cast<HDC>(m.wParam));
+    return 1;
+}
+
+LRESULT FormWindow::onFramePaint(const ControlMessage& m) {
+    const LRESULT r = m.byDefault();
+    if (isFrame(m.row)) paintFrame(m.control, m.row);
+    return r;
+}
+
 }  // namespace tarvix::win

@@ -3,9 +3,9 @@
 // and, when the shell asks, brings its widgets in line with the core's state.
 // It decides nothing itself.
 //
-// Its sources go by job: form_window.cpp the window and its procedures,
-// form_controls.cpp building the controls, form_sync.cpp bringing them in
-// line, form_paint.cpp painting.
+// Its sources go by job: form_window.cpp the window and its procedure,
+// form_input.cpp the controls' own messages, form_controls.cpp building the
+// controls, form_sync.cpp bringing them in line, form_paint.cpp painting.
 #pragma once
 
 #include <windows.h>
@@ -88,12 +88,9 @@ private:
     bool build(const Form& form);
     void setIcons();
 
-    // --- the window and its procedures (form_window.cpp) ---
+    // --- the window and its procedure (form_window.cpp) ---
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK
-    controlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR row, DWORD_PTR self);
     LRESULT handleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
-    LRESULT handleControlMessage(const ControlMessage& m);
     LRESULT byDefault(UINT msg, WPARAM wParam, LPARAM lParam) const;
 
     LRESULT onCommand(int id, int code, HWND control);
@@ -112,6 +109,17 @@ private:
     LRESULT onGetDefId() const;
     LRESULT onNcDestroy(WPARAM wParam, LPARAM lParam);
 
+    const WindowSpec& spec() const;
+    // The core's window, while it is still the one this window was made for.
+    const Form* liveForm() const;
+    std::optional<std::size_t> rowOf(HWND control) const;
+    bool isFrame(std::size_t row) const;
+    void place();
+
+    // --- the controls' own messages (form_input.cpp) ---
+    static LRESULT CALLBACK
+    controlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR row, DWORD_PTR self);
+    LRESULT handleControlMessage(const ControlMessage& m);
     LRESULT onControlMouseMove(const ControlMessage& m);
     LRESULT onControlChar(const ControlMessage& m);
     LRESULT onControlSetFocus(const ControlMessage& m);
@@ -120,15 +128,6 @@ private:
     // A frame lets the mouse through to nothing and takes no focus on a click.
     LRESULT onFrameHitTest(const ControlMessage& m);
     LRESULT onFrameClick(const ControlMessage& m);
-    LRESULT onFrameEraseBackground(const ControlMessage& m);
-    LRESULT onFramePaint(const ControlMessage& m);
-
-    const WindowSpec& spec() const;
-    // The core's window, while it is still the one this window was made for.
-    const Form* liveForm() const;
-    std::optional<std::size_t> rowOf(HWND control) const;
-    bool isFrame(std::size_t row) const;
-    void place();
 
     // --- building the controls (form_controls.cpp) ---
     bool createControls(const Form& form);
@@ -160,6 +159,8 @@ private:
     void drawPicture(const DRAWITEMSTRUCT& item);
     // The lines of a container, into a dc whose origin lies at origin of the client area.
     void drawLines(HDC dc, std::string_view container, POINT origin);
+    LRESULT onFrameEraseBackground(const ControlMessage& m);
+    LRESULT onFramePaint(const ControlMessage& m);
     void paintFrame(HWND frame, std::size_t row);
     void eraseFrame(HWND frame, HDC dc);
 
