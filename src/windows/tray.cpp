@@ -2,24 +2,10 @@
 
 #include <shellapi.h>
 
-#include <algorithm>
-#include <iterator>
-
 #include "picture.hpp"
 #include "resource_ids.h"
 
 namespace tarvix::win {
-namespace {
-
-template <std::size_t N>
-void copyInto(wchar_t (&to)[N], const std::wstring& from) {
-    const std::size_t n = std::min(from.size(), N - 1);
-    std::copy_n(from.begin(), n, std::begin(to));
-    to[n] = L'\0';
-}
-
-}  // namespace
-
 Tray::~Tray() {
     withdraw();
     if (window_) DestroyWindow(window_);
@@ -48,9 +34,10 @@ void Tray::show(const std::wstring& title, const std::wstring& text) {
     data.uFlags = NIF_ICON | NIF_MESSAGE | NIF_TIP | NIF_INFO;
     data.uCallbackMessage = kCallbackMessage;
     data.hIcon = icon_.get();
-    copyInto(data.szTip, title);
-    copyInto(data.szInfo, text);
-    copyInto(data.szInfoTitle, title);
+    // Cut to the fields' sizes, always terminated.
+    lstrcpynW(data.szTip, title.c_str(), ARRAYSIZE(data.szTip));
+    lstrcpynW(data.szInfo, text.c_str(), ARRAYSIZE(data.szInfo));
+    lstrcpynW(data.szInfoTitle, title.c_str(), ARRAYSIZE(data.szInfoTitle));
     data.dwInfoFlags = NIIF_USER;  // the program's icon in the balloon too
     data.hBalloonIcon = icon_.get();
     if (shown_) {
@@ -81,7 +68,7 @@ LRESULT CALLBACK Tray::procedure(HWND window, UINT message, WPARAM wParam, LPARA
         case NIN_BALLOONUSERCLICK:
         case NIN_KEYSELECT:
         case WM_LBUTTONUP:
-            if (self && self->shown_ && self->chosen_) self->chosen_();
+            if (self && self->shown_ && *self->chosen_) (*self->chosen_)();
             break;
         default:
             break;

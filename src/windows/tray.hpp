@@ -20,7 +20,9 @@ public:
     static constexpr UINT kIconId = 1;
     static constexpr const wchar_t* kWindowClass = L"TarvixTray";
 
-    explicit Tray(HINSTANCE instance) : instance_(instance) {}
+    // chosen runs when the user clicks the balloon or the icon; it is the
+    // owner's and may be empty.
+    Tray(HINSTANCE instance, const std::function<void()>& chosen) : instance_(instance), chosen_(&chosen) {}
     // Takes the icon away.
     ~Tray();
     Tray(const Tray&) = delete;
@@ -30,8 +32,6 @@ public:
     // Without a notification area nothing shows.
     void show(const std::wstring& title, const std::wstring& text);
     void withdraw();
-    // Runs when the user clicks the balloon or the icon.
-    void onChosen(std::function<void()> chosen) { chosen_ = std::move(chosen); }
 
 private:
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -41,7 +41,7 @@ private:
     HWND window_ = nullptr;  // message-only, the icon's owner
     UniqueIcon icon_;
     bool shown_ = false;
-    std::function<void()> chosen_;
+    const std::function<void()>* chosen_;
 };
 
 }  // namespace tarvix::win

@@ -151,12 +151,7 @@ HWND WindowsPlatform::messageBoxOwner() const {
 }
 
 void WindowsPlatform::showWarning(const std::string& title, const std::string& text) {
-    if (!tray_) {
-        tray_ = std::make_unique<Tray>(GetModuleHandleW(nullptr));
-        tray_->onChosen([this] {
-            if (warningChosen_) warningChosen_();
-        });
-    }
+    if (!tray_) tray_ = std::make_unique<Tray>(GetModuleHandleW(nullptr), warningChosen_);
     tray_->show(widen(title), widen(text));
 }
 
