@@ -126,7 +126,10 @@ void App::keepAwake(bool on) {
 
 void App::warn(const std::string& mode) {
     warning_ = true;
-    platform_.showWarning(TARVIX_TITLE, "„" + mode + "“ in einer Minute.");
+    std::string text = "„";
+    text += mode;
+    text += "“ in einer Minute.";
+    platform_.showWarning(TARVIX_TITLE, text);
 }
 
 void App::withdrawWarning() {
@@ -235,8 +238,8 @@ void App::warningCancelled() {
 }
 
 void App::warningChosen() {
-    if (!warning_) return;
-    dispatch(WindowId::Main, [this](Form&) { showMain(); });
+    // Only a request to the shells; no handler of the program runs.
+    if (warning_ && loaded(WindowId::Main)) showMain();
 }
 
 }  // namespace tarvix

@@ -17,7 +17,7 @@ protected:
         enterTimes(std, min, sek);
         click("cmd_start");
     }
-    bool fired() const { return !fake.systemToolStarts.empty(); }
+    bool fired() const { return !fake.performed.empty(); }
     std::vector<bool> shownOrWithdrawn() const {
         std::vector<bool> out;
         for (const WarningCall& c : fake.warningCalls) out.push_back(c.shown);

@@ -106,7 +106,7 @@ private slots:
         QVERIFY(!p_->window(WindowId::Main)->timerRunning(mainWindow().rowOf("Timer1")));
         QTRY_COMPARE_WITH_TIMEOUT(closes().size(), std::size_t{1}, kWaitMs);
         QCOMPARE(closes().front().front().toUInt(), id);
-        QVERIFY(p_->platform.launches.empty());
+        QVERIFY(p_->platform.performed.empty());
     }
 
     void withoutActionsThePlainNotificationGoesWithStoppen() {
@@ -128,7 +128,7 @@ private slots:
         // real timer's next tick fires.
         p_->platform.ms = p_->platform.LinuxPlatform::monotonicMs() + 61 * 1000;
         QTRY_VERIFY_WITH_TIMEOUT(p_->app().ended(), kWaitMs);
-        QCOMPARE(p_->platform.launches.size(), std::size_t{1});
+        QCOMPARE(p_->platform.performed.size(), std::size_t{1});
         QTRY_COMPARE_WITH_TIMEOUT(closes().size(), std::size_t{1}, kWaitMs);
         QCOMPARE(closes().front().front().toUInt(), kFirstId);
     }

@@ -112,10 +112,17 @@ TEST_F(Warning, AClickOnTheIconBringsTheMainWindowToTheFrontAndTheRunGoesOn) {
     ASSERT_TRUE(program.pumpUntil([&] { return GetForegroundWindow() == program.window(WindowId::About); }, kWaitMs));
     HWND icon = GetWindow(wineTray(), GW_CHILD);
     ASSERT_TRUE(icon) << "Wine's window of the icon";
+    POINT cursor{};
+    GetCursorPos(&cursor);
     clickWithTheMouse(icon);
     EXPECT_TRUE(program.pumpUntil([&] { return GetForegroundWindow() == main; }, kWaitMs));
+    // The pointer goes back, away from where later tests' windows appear.
+    SetCursorPos(cursor.x, cursor.y);
     EXPECT_TRUE(IsWindowEnabled(at("cmd_stop")));
     EXPECT_TRUE(iconStands());
+    // Closed by its user: a program torn down with the About window behind an
+    // active main window makes it afresh while the main window goes.
+    SendMessageW(program.window(WindowId::About), WM_CLOSE, 0, 0);
 }
 
 // Wine does not report a click on its balloon; Windows sends this.
