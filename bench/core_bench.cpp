@@ -28,6 +28,8 @@ public:
     bool startProgram(const std::string&) override { return true; }
     void openLink(tarvix::WindowId, const std::string&) override {}
     void messageBox(const std::string&, const std::string&) override {}
+    void showWarning(const std::string&, const std::string&) override {}
+    void withdrawWarning() override {}
 };
 
 }  // namespace

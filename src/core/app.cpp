@@ -9,6 +9,7 @@ namespace tarvix {
 
 App::App(Platform& platform) : platform_(platform) {}
 App::~App() {
+    withdrawWarning();
     keepAwake(false);
 }
 
@@ -94,7 +95,10 @@ void App::unload(WindowId id) {
     auto& slot = forms_[indexOf(id)];
     if (!slot) return;
     // The run belongs to the main window and ends with it.
-    if (id == WindowId::Main) keepAwake(false);
+    if (id == WindowId::Main) {
+        withdrawWarning();
+        keepAwake(false);
+    }
     unloaded_.push_back(std::move(slot));
 }
 
@@ -118,6 +122,20 @@ void App::keepAwake(bool on) {
     if (on == awake_) return;
     awake_ = on;
     platform_.keepAwake(on);
+}
+
+void App::warn(const std::string& mode) {
+    warning_ = true;
+    std::string text = "„";
+    text += mode;
+    text += "“ in einer Minute.";
+    platform_.showWarning(TARVIX_TITLE, text);
+}
+
+void App::withdrawWarning() {
+    if (!warning_) return;
+    warning_ = false;
+    platform_.withdrawWarning();
 }
 
 void App::messageBox(const std::string& text) {
@@ -212,6 +230,16 @@ void App::closeRequested(WindowId id) {
     // The splash window reacts to no input.
     if (id == WindowId::Start) return;
     dispatch(id, [this, id](Form&) { unload(id); });
+}
+
+void App::warningCancelled() {
+    if (!warning_) return;
+    click(WindowId::Main, mainWindow().rowOf("cmd_stop"));
+}
+
+void App::warningChosen() {
+    // Only a request to the shells; no handler of the program runs.
+    if (warning_ && loaded(WindowId::Main)) showMain();
 }
 
 }  // namespace tarvix

@@ -76,6 +76,11 @@ public:
     void mouseMove(WindowId id, std::optional<std::size_t> row);
     // The user closes the window; nothing intercepts it.
     void closeRequested(WindowId id);
+    // From the warning before the action: "Abbrechen" stops the run as
+    // "Stoppen" does; a click on the warning itself brings the main window to
+    // the front. Either is dropped once the warning has been withdrawn.
+    void warningCancelled();
+    void warningChosen();
 
     // --- used by the windows' handlers ---
     void showMain();
@@ -91,6 +96,11 @@ public:
     // Asks the platform to keep the computer awake, or lets it sleep again;
     // passes on changes only.
     void keepAwake(bool on);
+    // Warns on the desktop that the mode's action comes in a minute; the
+    // warning stands until withdrawn, by the run's end or the main window's.
+    void warn(const std::string& mode);
+    void withdrawWarning();
+    bool warningShown() const { return warning_; }
     // The locale's general date-time form: short date, a blank, long time; the
     // date alone at midnight.
     std::string generalDate(const LocalDateTime& t);
@@ -108,6 +118,7 @@ private:
     std::vector<std::unique_ptr<Form>> unloaded_;
     int depth_ = 0;
     bool awake_ = false;
+    bool warning_ = false;
     bool started_ = false;
     bool ended_ = false;
 };

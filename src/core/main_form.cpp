@@ -11,6 +11,9 @@
 namespace tarvix {
 namespace {
 
+// How long before the action the desktop warns of it.
+constexpr std::int64_t kWarnSeconds = 60;
+
 int wholeNumber(const Control& field) {
     return roundHalfEven(leadingNumber(field.text()));
 }
@@ -144,6 +147,7 @@ void MainForm::cmd_start_Click() {
         restSek = roundHalfEven(total);
         countTotal_ = restSek;
         countStartMs_ = app_.platform().monotonicMs();
+        warnAhead_ = restSek > kWarnSeconds;
         Label5.setText("Aktion wird gestartet");
         Label5.announce();
         return;
@@ -153,9 +157,11 @@ void MainForm::cmd_start_Click() {
     zielZeit = atTimeOfDay(now, wholeNumber(txtStd2), wholeNumber(txtMin2), wholeNumber(txtSek2));
     if (secondsBetween(now, zielZeit) < 1) {
         zielZeit = addDays(zielZeit, 1);
+        warnAhead_ = secondsBetween(now, zielZeit) > kWarnSeconds;
         Timer1.setEnabled(true);
         app_.messageBox("Info: Sie haben eine Uhrzeit gewählt die nicht mehr den heutigen Tag entspricht!");
     } else {
+        warnAhead_ = secondsBetween(now, zielZeit) > kWarnSeconds;
         Timer1.setEnabled(true);
     }
 }
@@ -171,6 +177,7 @@ void MainForm::Timer1_Timer() {
         }
         restSek = static_cast<std::int32_t>(std::max<std::int64_t>(0, countTotal_ - e));
         Label5.setText("Countdown: " + clockText(restSek));
+        warnWithin(restSek);
         return;
     }
     const std::int64_t d = secondsBetween(app_.platform().localNow(), zielZeit);
@@ -179,13 +186,26 @@ void MainForm::Timer1_Timer() {
     const bool news = Label5.text() != target;
     Label5.setText(target);
     if (news) Label5.announce();
-    if (d < 1) fire();
+    if (d < 1) {
+        fire();
+        return;
+    }
+    warnWithin(d);
+}
+
+void MainForm::warnWithin(std::int64_t secondsLeft) {
+    if (!warnAhead_ || secondsLeft > kWarnSeconds) return;
+    warnAhead_ = false;
+    app_.warn(cmbmodus.text());
 }
 
 void MainForm::fire() {
     Timer1.setEnabled(false);
     cmd_stop.setEnabled(false);
-    // Awake no longer: a suspension must not be held off by the run itself.
+    warnAhead_ = false;
+    // Gone before the action, and awake no longer: a suspension must not be
+    // held off by the run itself.
+    app_.withdrawWarning();
     app_.keepAwake(false);
     Label5.announce();
     app_.powerAction(cmbmodus.text());
@@ -205,6 +225,8 @@ void MainForm::cmd_stop_Click() {
     }
     for (Control* c : {&opt(0), &opt(1), &cmbmodus}) c->setEnabled(true);
     Timer1.setEnabled(false);
+    warnAhead_ = false;
+    app_.withdrawWarning();
     app_.keepAwake(false);
     Label5.setText("Aktion gestoppt.");
     Label5.announce();

@@ -71,6 +71,10 @@ private:
     // late or dropped ticks do not delay the action.
     std::int32_t countTotal_ = 0;
     std::int64_t countStartMs_ = 0;
+    // The run had more than a minute to go at its start and has not warned yet.
+    bool warnAhead_ = false;
+    // Warns once, on the first tick with a minute or less to go.
+    void warnWithin(std::int64_t secondsLeft);
 };
 
 }  // namespace tarvix

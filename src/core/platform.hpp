@@ -59,6 +59,16 @@ public:
     // Modal box with one OK button; returns when the user has closed it. Timers
     // keep ticking meanwhile, so the core may be re-entered from inside.
     virtual void messageBox(const std::string& caption, const std::string& text) = 0;
+
+    // --- the warning before the action ---
+    // A desktop notification with the program's icon, offering "Abbrechen"
+    // where the desktop can; it replaces one still shown. Never waits and never
+    // fails aloud: without a desktop to show it, nothing shows. The platform
+    // hands the user's answer back through its shell (App::warningCancelled,
+    // App::warningChosen).
+    virtual void showWarning(const std::string& title, const std::string& text) = 0;
+    // Gone from the desktop; nothing when none is shown.
+    virtual void withdrawWarning() = 0;
 };
 
 }  // namespace tarvix

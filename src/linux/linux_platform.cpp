@@ -177,4 +177,18 @@ void LinuxPlatform::messageBox(const std::string& caption, const std::string& te
     box.exec();
 }
 
+void LinuxPlatform::showWarning(const std::string& title, const std::string& text) {
+    if (!notifications_) {
+        notifications_ = std::make_unique<Notifications>(QDBusConnection::sessionBus());
+        notifications_->onCancel([this] {
+            if (warningCancelled_) warningCancelled_();
+        });
+    }
+    notifications_->show(QString::fromStdString(title), QString::fromStdString(text));
+}
+
+void LinuxPlatform::withdrawWarning() {
+    if (notifications_) notifications_->withdraw();
+}
+
 }  // namespace tarvix::linux

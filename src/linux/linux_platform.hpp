@@ -3,17 +3,21 @@
 // session manager, staying awake through logind and the desktop's power
 // manager (never waiting for them), links through the desktop's URL handler,
 // programs started directly (no shell), the system information tool found on
-// PATH, and the locale's date and time texts. Needs a QApplication; every
-// D-Bus wait keeps it painting.
+// PATH, the locale's date and time texts, and the warning before the action
+// as a desktop notification. Needs a QApplication; every D-Bus wait keeps it
+// painting.
 #pragma once
 
 #include <QLocale>
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "inhibitors.hpp"
 #include "logind.hpp"
 #include "modal_host.hpp"
+#include "notifications.hpp"
 #include "platform.hpp"
 
 namespace tarvix::linux {
@@ -63,6 +67,11 @@ public:
     // Through the desktop's URL handler; the owner has no meaning here.
     void openLink(WindowId owner, const std::string& url) override;
     void messageBox(const std::string& caption, const std::string& text) override;
+    // A notification on the session bus; see notifications.hpp.
+    void showWarning(const std::string& title, const std::string& text) override;
+    void withdrawWarning() override;
+    // Where "Abbrechen" on the warning goes: the shell hands it to the core.
+    void onWarningCancelled(std::function<void()> cancelled) { warningCancelled_ = std::move(cancelled); }
 
     // The texts for a given locale; the platform uses the system's.
     static std::string shortDate(const QLocale& locale, const LocalDateTime& t);
@@ -78,6 +87,9 @@ private:
     int replyTimeoutMs_ = kDefaultReplyTimeoutMs;
     int capabilityTimeoutMs_ = kCapabilityTimeoutMs;
     Inhibitors inhibitors_{kDefaultReplyTimeoutMs};
+    // Made with the first warning; no bus is asked before.
+    std::unique_ptr<Notifications> notifications_;
+    std::function<void()> warningCancelled_;
 };
 
 }  // namespace tarvix::linux

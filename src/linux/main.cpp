@@ -47,8 +47,10 @@ int main(int, char** argv) {
     tarvix::qt::Shell shell(app);
     platform.setModalHost(&shell);
     qtApp.onFailure = [&shell] { shell.fail(); };
+    platform.onWarningCancelled([&shell] { shell.forward([](tarvix::App& a) { a.warningCancelled(); }); });
     shell.start();
     const int result = shell.run();
+    platform.onWarningCancelled(nullptr);
     qtApp.onFailure = nullptr;
     platform.setModalHost(nullptr);
     return result;

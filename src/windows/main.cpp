@@ -14,6 +14,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     tarvix::App app(platform);
     Shell shell(instance, app);
     platform.setWindows(&shell);
+    platform.onWarningChosen([&shell] { shell.forward([](tarvix::App& a) { a.warningChosen(); }); });
 
     int exitCode = tarvix::kFailedExitCode;
     try {
@@ -23,6 +24,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         // Only the start can throw: the loop's events end at the shell's boundary.
         tellUser(failureOf(std::current_exception()));
     }
+    platform.onWarningChosen(nullptr);
     platform.setWindows(nullptr);
     return exitCode;
 }

@@ -150,4 +150,13 @@ HWND WindowsPlatform::messageBoxOwner() const {
     return nullptr;
 }
 
+void WindowsPlatform::showWarning(const std::string& title, const std::string& text) {
+    if (!tray_) tray_ = std::make_unique<Tray>(GetModuleHandleW(nullptr), warningChosen_);
+    tray_->show(widen(title), widen(text));
+}
+
+void WindowsPlatform::withdrawWarning() {
+    if (tray_) tray_->withdraw();
+}
+
 }  // namespace tarvix::win

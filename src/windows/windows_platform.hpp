@@ -8,12 +8,15 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 
 #include "modal_host.hpp"
 #include "platform.hpp"
+#include "tray.hpp"
 
 namespace tarvix::win {
 
@@ -66,6 +69,11 @@ public:
     std::int64_t monotonicMs() override;
     std::string shortDate(const LocalDateTime& t) override;
     std::string longTime(const LocalDateTime& t) override;
+    // A balloon of the notification area; see tray.hpp.
+    void showWarning(const std::string& title, const std::string& text) override;
+    void withdrawWarning() override;
+    // Where a click on the warning goes: the shell hands it to the core.
+    void onWarningChosen(std::function<void()> chosen) { warningChosen_ = std::move(chosen); }
 
     // --- what acts on the machine; the tests put records in place of these ---
     // A command line whose program is a tool of the system directory, found
@@ -106,6 +114,9 @@ protected:
 
 private:
     WindowDirectory* windows_ = nullptr;
+    // Made with the first warning.
+    std::unique_ptr<Tray> tray_;
+    std::function<void()> warningChosen_;
 };
 
 }  // namespace tarvix::win

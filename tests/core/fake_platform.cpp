@@ -51,6 +51,7 @@ Possible FakePlatform::canPerform(PowerKind kind) {
 
 Performed FakePlatform::perform(PowerKind kind) {
     awakeAtActions.push_back(awake());
+    warningAtActions.push_back(warningStands());
     return answerPerform(kind);
 }
 

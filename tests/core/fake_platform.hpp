@@ -19,6 +19,13 @@ struct MessageBoxCall {
     std::string text;
 };
 
+// A warning shown (with its title and text) or withdrawn.
+struct WarningCall {
+    bool shown;
+    std::string title, text;
+    std::int64_t atMs;  // the monotonic clock at the call
+};
+
 class FakePlatform : public Platform, public RecordedRequests {
 public:
     FakePlatform();
@@ -49,6 +56,12 @@ public:
     // Runs inside each box, while it is open: timers keep ticking there.
     std::function<void(const std::string& text)> whileMessageBoxOpen;
 
+    // --- the warning before the action ---
+    std::vector<WarningCall> warningCalls;
+    // Whether a warning stood at each process start or suspension.
+    std::vector<bool> warningAtActions;
+    bool warningStands() const { return !warningCalls.empty() && warningCalls.back().shown; }
+
     // --- Platform ---
     LocalDateTime localNow() override;
     std::int64_t monotonicMs() override { return monotonic_; }
@@ -61,6 +74,10 @@ public:
     bool startProgram(const std::string& commandLine) override { return answerStartProgram(commandLine); }
     void openLink(WindowId owner, const std::string& url) override { recordLink(owner, url); }
     void messageBox(const std::string& caption, const std::string& text) override;
+    void showWarning(const std::string& title, const std::string& text) override {
+        warningCalls.push_back({true, title, text, monotonic_});
+    }
+    void withdrawWarning() override { warningCalls.push_back({false, {}, {}, monotonic_}); }
 
 private:
     std::int64_t wallMs_ = 0;  // local time as milliseconds since 0001-01-01

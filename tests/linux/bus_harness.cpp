@@ -187,6 +187,21 @@ std::unique_ptr<DBusMock> DBusMock::logind(bool withGetSessionByPID) {
     return m;
 }
 
+std::unique_ptr<DBusMock> DBusMock::fromTemplate(Bus bus,
+                                                 const QString& name,
+                                                 const QString& path,
+                                                 const std::string& templateName,
+                                                 const std::string& parametersJson) {
+    std::vector<std::string> argv{"/usr/bin/python3",
+                                  "-m",
+                                  "dbusmock",
+                                  bus == Bus::System ? "--system" : "--session",
+                                  "--template",
+                                  templateName};
+    if (!parametersJson.empty()) argv.insert(argv.end(), {"--parameters", parametersJson});
+    return std::unique_ptr<DBusMock>(new DBusMock(bus, name, path, argv));
+}
+
 std::unique_ptr<DBusMock> DBusMock::service(Bus bus,
                                             const QString& name,
                                             const QString& path,

@@ -75,6 +75,13 @@ public:
     // logind's template on the system bus, with one session "c1" of this user
     // and GetSessionByPID answering it (the template lacks that method).
     static std::unique_ptr<DBusMock> logind(bool withGetSessionByPID = true);
+    // One of python3-dbusmock's templates, owning `name` with its main object
+    // at `path`; parametersJson as the template's --parameters (empty: none).
+    static std::unique_ptr<DBusMock> fromTemplate(Bus bus,
+                                                  const QString& name,
+                                                  const QString& path,
+                                                  const std::string& templateName,
+                                                  const std::string& parametersJson = {});
     // An empty object `path` with interface `interface`, owning `name`.
     static std::unique_ptr<DBusMock> service(Bus bus,
                                              const QString& name,

@@ -20,9 +20,11 @@ Program::Program() : app_(std::make_unique<App>(platform)), shell_(std::make_uni
     platform.setModalHost(shell_.get());
     if (auto* a = dynamic_cast<qt::Application*>(QCoreApplication::instance()))
         a->onFailure = [this] { shell_->fail(); };
+    platform.onWarningCancelled([this] { shell_->forward([](App& a) { a.warningCancelled(); }); });
 }
 
 Program::~Program() {
+    platform.onWarningCancelled(nullptr);
     if (auto* a = dynamic_cast<qt::Application*>(QCoreApplication::instance())) a->onFailure = nullptr;
     shell_.reset();
     platform.setModalHost(nullptr);

@@ -35,4 +35,14 @@ void TestPlatform::keepAwake(bool on) {
     awake = on;
 }
 
+void TestPlatform::showWarning(const std::string& title, const std::string& text) {
+    warning = text;
+    if (notificationsOnBus) LinuxPlatform::showWarning(title, text);
+}
+
+void TestPlatform::withdrawWarning() {
+    warning.reset();
+    if (notificationsOnBus) LinuxPlatform::withdrawWarning();
+}
+
 }  // namespace tarvix::test

@@ -1,5 +1,6 @@
 // The Linux platform for the shell's tests and the screenshot scenes, with
-// every operation that would act on the machine or reach a bus a record only:
+// every operation that would act on the machine or reach a bus a record only
+// (the warning's notification unless a test asks for it on its private bus):
 // nothing here starts a process, suspends or locks the computer, holds an
 // inhibitor or opens a document. Clocks are real unless a test sets them;
 // message boxes take the real path, through the shell as the dialog host.
@@ -28,6 +29,8 @@ public:
     bool startProgram(const std::string& commandLine) override { return answerStartProgram(commandLine); }
     void openLink(WindowId owner, const std::string& url) override { recordLink(owner, url); }
     void keepAwake(bool on) override;
+    void showWarning(const std::string& title, const std::string& text) override;
+    void withdrawWarning() override;
 
     // The operation of this name throws, as a failing system call would.
     std::string throwIn;
@@ -38,6 +41,11 @@ public:
 
     std::optional<std::string> sysInfoTool;
     bool awake = false;
+
+    // The warning's text while one stands; the real notification is sent only
+    // when notificationsOnBus (a test's private session bus) is set.
+    std::optional<std::string> warning;
+    bool notificationsOnBus = false;
 
 private:
     void throwIfAsked(std::string_view operation) const;

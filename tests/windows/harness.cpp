@@ -19,9 +19,11 @@ Program::Program(bool realClocks) {
     app_ = std::make_unique<App>(platform);
     shell_ = std::make_unique<win::Shell>(GetModuleHandleW(nullptr), *app_);
     platform.setWindows(shell_.get());
+    platform.onWarningChosen([this] { shell_->forward([](App& a) { a.warningChosen(); }); });
 }
 
 Program::~Program() {
+    platform.onWarningChosen(nullptr);
     platform.setWindows(nullptr);
     shell_.reset();
     app_.reset();

@@ -1,0 +1,79 @@
+#include "tray.hpp"
+
+#include <shellapi.h>
+
+#include "picture.hpp"
+#include "resource_ids.h"
+
+namespace tarvix::win {
+Tray::~Tray() {
+    withdraw();
+    if (window_) DestroyWindow(window_);
+}
+
+bool Tray::makeWindow() {
+    if (window_) return true;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = procedure;
+    wc.hInstance = instance_;
+    wc.lpszClassName = kWindowClass;
+    RegisterClassExW(&wc);  // fails harmlessly when already registered
+    window_ = CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance_, nullptr);
+    if (window_) SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    return window_ != nullptr;
+}
+
+void Tray::show(const std::wstring& title, const std::wstring& text) {
+    if (!makeWindow()) return;
+    if (!icon_) icon_ = loadIcon(instance_, IDI_TARVIX, GetSystemMetrics(SM_CXSMICON));
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof data;
+    data.hWnd = window_;
+    data.uID = kIconId;
+    data.uFlags = NIF_ICON | NIF_MESSAGE | NIF_TIP | NIF_INFO;
+    data.uCallbackMessage = kCallbackMessage;
+    data.hIcon = icon_.get();
+    // Cut to the fields' sizes, always terminated.
+    lstrcpynW(data.szTip, title.c_str(), ARRAYSIZE(data.szTip));
+    lstrcpynW(data.szInfo, text.c_str(), ARRAYSIZE(data.szInfo));
+    lstrcpynW(data.szInfoTitle, title.c_str(), ARRAYSIZE(data.szInfoTitle));
+    data.dwInfoFlags = NIIF_USER;  // the program's icon in the balloon too
+    data.hBalloonIcon = icon_.get();
+    if (shown_) {
+        Shell_NotifyIconW(NIM_MODIFY, &data);
+        return;
+    }
+    if (!Shell_NotifyIconW(NIM_ADD, &data)) return;
+    shown_ = true;
+    data.uVersion = NOTIFYICON_VERSION_4;
+    Shell_NotifyIconW(NIM_SETVERSION, &data);
+}
+
+void Tray::withdraw() {
+    if (!shown_) return;
+    shown_ = false;
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof data;
+    data.hWnd = window_;
+    data.uID = kIconId;
+    Shell_NotifyIconW(NIM_DELETE, &data);
+}
+
+LRESULT CALLBACK Tray::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != kCallbackMessage) return DefWindowProcW(window, message, wParam, lParam);
+    auto* self = reinterpret_cast<Tray*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    // The event is the low word in both forms of the callback (version 4 and before).
+    switch (LOWORD(lParam)) {
+        case NIN_BALLOONUSERCLICK:
+        case NIN_KEYSELECT:
+        case WM_LBUTTONUP:
+            if (self && self->shown_ && *self->chosen_) (*self->chosen_)();
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
+}  // namespace tarvix::win
