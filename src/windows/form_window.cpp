@@ -145,7 +145,7 @@ void FormWindow::place() {
 
 // --- showing and hiding ---
 
-void FormWindow::show() {
+void FormWindow::present() {
     if (!hwnd_) return;
     ShowWindow(hwnd_, SW_SHOW);
     if (decoding_) {
@@ -160,7 +160,7 @@ void FormWindow::show() {
         if (HWND first = firstTabStop()) SetFocus(first);
 }
 
-void FormWindow::hide() {
+void FormWindow::retire() {
     if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
 }
 

@@ -45,8 +45,10 @@ public:
     // A window made ahead becomes the core's window of `generation`; sync()
     // then brings it in line.
     void adopt(unsigned generation) { generation_ = generation; }
-    void show();
-    void hide();
+    // The same jobs and names as the Linux shell's windows: on screen, off it
+    // (the core's window is gone), then destroyed.
+    void present();
+    void retire();
     void destroy();
     void bringToFront();
     // Widgets, caption and timers from the core's state.

@@ -85,7 +85,7 @@ void Shell::fail(const std::exception_ptr& why) noexcept {
     // The windows show a state that can no longer be trusted; they go out of
     // sight at once and are destroyed with the shell, not under a procedure of
     // theirs that may still be running.
-    windows_.forEach([](FormWindow& w) { w.hide(); });
+    windows_.forEach([](FormWindow& w) { w.retire(); });
     tellUser(failureOf(why));
     // After the box: WM_QUIT would end its own loop at once.
     if (!quitPosted_) {
@@ -139,12 +139,12 @@ std::unique_ptr<FormWindow> Shell::make(WindowId id, const Form& form, unsigned 
     if (!w) return nullptr;
     // Everything the core's state can change, made ahead or not.
     w->sync(form);
-    w->show();
+    w->present();
     return w;
 }
 
 void Shell::retire(FormWindow& window) {
-    window.hide();
+    window.retire();
 }
 
 void Shell::dispose(std::unique_ptr<FormWindow> window) {
