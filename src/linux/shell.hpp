@@ -17,6 +17,7 @@
 #include "form_widget.hpp"
 #include "lost_windows.hpp"
 #include "modal_host.hpp"
+#include "window_clock.hpp"
 #include "window_set.hpp"
 
 namespace tarvix::qt {
@@ -39,6 +40,7 @@ public:
     template <class Event>
     void forward(Event&& event) noexcept {
         const auto run = [&] {
+            const WindowClock::Event moment;
             event(app_);
             sync();
         };

@@ -13,7 +13,21 @@ TimerSchedule::Ns now() {
         .count();
 }
 
+// The moment the running event began; none between events.
+std::optional<TimerSchedule::Ns>& eventMoment() {
+    static std::optional<TimerSchedule::Ns> moment;
+    return moment;
+}
+
 }  // namespace
+
+WindowClock::Event::Event() : outermost_(!eventMoment()) {
+    if (outermost_) eventMoment() = now();
+}
+
+WindowClock::Event::~Event() {
+    if (outermost_) eventMoment().reset();
+}
 
 WindowClock::WindowClock(QObject* parent, std::function<void(std::size_t)> tick)
     : QObject(parent), tick_(std::move(tick)) {
@@ -24,7 +38,7 @@ WindowClock::WindowClock(QObject* parent, std::function<void(std::size_t)> tick)
 
 void WindowClock::follow(const Form& form) {
     if (stopped_) return;
-    schedule_.follow(form, ticking_.value_or(now()));
+    schedule_.follow(form, ticking_ ? *ticking_ : eventMoment().value_or(now()));
     arm();
 }
 

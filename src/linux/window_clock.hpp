@@ -35,6 +35,21 @@ public:
     // come; false when it does not run.
     bool tickNow(std::size_t row);
 
+    // One event of the program, for as long as it lives: the timers it starts
+    // count from the moment it began, however often the windows are brought
+    // in line meanwhile (before a box or a bus call), so that timers started
+    // by one handler stay in step. Nested events keep the outer moment.
+    class Event {
+    public:
+        Event();
+        ~Event();
+        Event(const Event&) = delete;
+        Event& operator=(const Event&) = delete;
+
+    private:
+        bool outermost_;
+    };
+
 private:
     void onTimeout();
     void deliver(const TimerSchedule::Due& due);
