@@ -1,6 +1,5 @@
 #include "logind.hpp"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <QDBusObjectPath>
@@ -73,19 +72,6 @@ Performed Logind::lockSession() const {
 
 Performed Logind::terminateSession() const {
     return session(QStringLiteral("Terminate"));
-}
-
-QDBusUnixFileDescriptor Logind::inhibitIdle(const QString& who, const QString& why) const {
-    const QDBusMessage reply = bus_.call(kService,
-                                         kManagerPath,
-                                         kManager,
-                                         QStringLiteral("Inhibit"),
-                                         {QStringLiteral("idle"), who, why, QStringLiteral("block")});
-    if (!DBusCaller::isReply(reply) || reply.arguments().isEmpty()) return {};
-    QDBusUnixFileDescriptor fd = reply.arguments().constFirst().value<QDBusUnixFileDescriptor>();
-    // A program started later must not inherit the inhibitor and keep it alive.
-    if (fd.isValid()) ::fcntl(fd.fileDescriptor(), F_SETFD, FD_CLOEXEC);
-    return fd;
 }
 
 }  // namespace tarvix::linux

@@ -5,7 +5,6 @@
 // reply in time; an inhibitor is an invalid descriptor then.
 #pragma once
 
-#include <QDBusUnixFileDescriptor>
 #include <QString>
 
 #include "dbus_caller.hpp"
@@ -30,9 +29,6 @@ public:
     // "challenge" (polkit will ask) are Yes, "no" and "na" No; an error, no
     // answer or any other word Unknown.
     Possible can(const QString& method) const;
-
-    // An "idle" inhibitor in "block" mode that lasts while the descriptor is open.
-    QDBusUnixFileDescriptor inhibitIdle(const QString& who, const QString& why) const;
 
 private:
     Performed manager(const QString& method) const;
