@@ -312,4 +312,22 @@ void DBusMock::stop() {
     }
 }
 
+QVariantList logindInhibitors(const DBusMock& logind) {
+    const QDBusMessage r = logind.call(kLogindPath, kLogindManager, "ListInhibitors");
+    QVariantList out;
+    if (r.type() != QDBusMessage::ReplyMessage) return out;
+    const QDBusArgument a = r.arguments().constFirst().value<QDBusArgument>();
+    a.beginArray();
+    while (!a.atEnd()) {
+        QString what, who, why, mode;
+        quint32 uid = 0, pid = 0;
+        a.beginStructure();
+        a >> what >> who >> why >> mode >> uid >> pid;
+        a.endStructure();
+        out << QStringList{what, who, why, mode};
+    }
+    a.endArray();
+    return out;
+}
+
 }  // namespace tarvix::test

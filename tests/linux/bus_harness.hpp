@@ -130,6 +130,9 @@ private:
 
 constexpr const char* kLogindSession = "/org/freedesktop/login1/session/c1";
 constexpr const char* kLogind = "org.freedesktop.login1";
+// The inhibitors a logind mock holds, each as what, who, why and mode.
+QVariantList logindInhibitors(const DBusMock& logind);
+
 constexpr const char* kLogindPath = "/org/freedesktop/login1";
 constexpr const char* kLogindManager = "org.freedesktop.login1.Manager";
 constexpr const char* kLogindSessionInterface = "org.freedesktop.login1.Session";

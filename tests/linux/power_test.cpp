@@ -62,24 +62,6 @@ QString onObject(const Row& r) {
     return r.objectPath == kSession ? kSession : QString();
 }
 
-QVariantList inhibitorsOf(const DBusMock& logind) {
-    const QDBusMessage r = logind.call(tarvix::test::kLogindPath, kManager, "ListInhibitors");
-    QVariantList out;
-    if (r.type() != QDBusMessage::ReplyMessage) return out;
-    const QDBusArgument a = r.arguments().constFirst().value<QDBusArgument>();
-    a.beginArray();
-    while (!a.atEnd()) {
-        QString what, who, why, mode;
-        quint32 uid = 0, pid = 0;
-        a.beginStructure();
-        a >> what >> who >> why >> mode >> uid >> pid;
-        a.endStructure();
-        out << QStringList{what, who, why, mode};
-    }
-    a.endArray();
-    return out;
-}
-
 void addKinds() {
     QTest::addColumn<int>("row");
     for (int i = 0; i < static_cast<int>(std::size(kRows)); ++i) QTest::newRow(kRows[i].name) << i;
@@ -409,15 +391,15 @@ private slots:
     }
 
     void keepAwakeHoldsIdleInhibitor() {
-        QVERIFY(inhibitorsOf(*logind_).isEmpty());
+        QVERIFY(logindInhibitors(*logind_).isEmpty());
         platform_->keepAwake(true);
         platform_->keepAwake(true);  // a second start of the run holds no second one
         QTRY_VERIFY(platform_->keepingAwake());
         const QVariantList expected{QStringList{"idle", "Tarvix", "Ein geplanter Vorgang wartet", "block"}};
-        QCOMPARE(inhibitorsOf(*logind_), expected);
+        QCOMPARE(logindInhibitors(*logind_), expected);
         platform_->keepAwake(false);
         QVERIFY(!platform_->keepingAwake());
-        QTRY_VERIFY(inhibitorsOf(*logind_).isEmpty());
+        QTRY_VERIFY(logindInhibitors(*logind_).isEmpty());
     }
 
     // A program started during the wait must not hold the inhibitor on.
@@ -433,7 +415,7 @@ private slots:
         QVERIFY(QFile::setPermissions(stub, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         platform_->keepAwake(true);
         QTRY_VERIFY(platform_->keepingAwake());
-        QCOMPARE(inhibitorsOf(*logind_).size(), 1);
+        QCOMPARE(logindInhibitors(*logind_).size(), 1);
         QVERIFY(platform_->startProgram(tarvix::linux::quoteWord(stub.toStdString()) + " " +
                                         tarvix::linux::quoteWord(pidFile.toStdString())));
         QTRY_VERIFY(QFile(pidFile).size() > 0);
@@ -447,7 +429,7 @@ private slots:
         } child{f.readAll().trimmed().toInt()};
         QVERIFY(child.pid > 0);
         platform_->keepAwake(false);
-        QTRY_VERIFY(inhibitorsOf(*logind_).isEmpty());
+        QTRY_VERIFY(logindInhibitors(*logind_).isEmpty());
     }
 
     void keepAwakeWithoutLogindHoldsNothing() {
