@@ -12,6 +12,22 @@
 #include "suites.hpp"
 
 namespace tarvix::test {
+namespace {
+
+// One notch of the wheel away from the user, over the middle of a widget.
+void wheelUp(QWidget* w) {
+    QWheelEvent notch(QPointF(w->rect().center()),
+                      QPointF(w->mapToGlobal(w->rect().center())),
+                      QPoint(),
+                      QPoint(0, 120),
+                      Qt::NoButton,
+                      Qt::NoModifier,
+                      Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(w, &notch);
+}
+
+}  // namespace
 
 class TimeEntryTest : public QObject {
     Q_OBJECT
@@ -103,15 +119,7 @@ private slots:
         QCOMPARE(edit->text(), QString("5"));
         // The wheel over the spinner leaves the focus in the field.
         auto* bar = qobject_cast<QScrollBar*>(control("vsSek"));
-        QWheelEvent notch(QPointF(bar->rect().center()),
-                          QPointF(bar->mapToGlobal(bar->rect().center())),
-                          QPoint(),
-                          QPoint(0, 120),
-                          Qt::NoButton,
-                          Qt::NoModifier,
-                          Qt::NoScrollPhase,
-                          false);
-        QApplication::sendEvent(bar, &notch);
+        wheelUp(bar);
         QVERIFY(edit->hasFocus());
         QCOMPARE(edit->text(), QString("06"));
         QCOMPARE(edit->cursorPosition(), 2);
@@ -268,15 +276,7 @@ private slots:
         QCOMPARE(field("txtMin")->text(), QString("59"));
         key(bar, Qt::Key_End);
         QCOMPARE(field("txtMin")->text(), QString("00"));
-        QWheelEvent notch(QPointF(bar->rect().center()),
-                          QPointF(bar->mapToGlobal(bar->rect().center())),
-                          QPoint(),
-                          QPoint(0, 120),
-                          Qt::NoButton,
-                          Qt::NoModifier,
-                          Qt::NoScrollPhase,
-                          false);
-        QApplication::sendEvent(bar, &notch);
+        wheelUp(bar);
         QCOMPARE(field("txtMin")->text(), QString("01"));
     }
 
@@ -290,7 +290,7 @@ private slots:
 
 namespace {
 const RegisterSuite<TimeEntryTest> registered("TimeEntry");
-}
+}  // namespace
 
 }  // namespace tarvix::test
 
