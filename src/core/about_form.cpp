@@ -17,12 +17,6 @@ AboutForm::AboutForm(App& app) : Form(app, aboutWindow()) {
     onMouseMove(lblEMail, [this] { lblEMail.setUnderline(true); });
 }
 
-void AboutForm::load() {
-    setCaption("Info zu " TARVIX_TITLE);
-    lblVersion.setText("Version " + std::to_string(TARVIX_VERSION_MAJOR) + "." + std::to_string(TARVIX_VERSION_MINOR) +
-                       "." + std::to_string(TARVIX_VERSION_REVISION));
-}
-
 void AboutForm::surfaceMouseMove() {
     lblEMail.setUnderline(false);
     lblWebSite.setUnderline(false);

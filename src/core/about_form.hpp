@@ -12,7 +12,6 @@ class AboutForm : public Form {
 public:
     explicit AboutForm(App& app);
 
-    void load() override;
     void surfaceMouseMove() override;
 
     // Starts the system information tool the platform finds, or tells the

@@ -1,4 +1,4 @@
-// The About window: what its load sets, the hover underline of its links and
+// The About window: what it opens with, the hover underline of its links and
 // what a click on a link hands to the shell.
 #include <string>
 #include <vector>
@@ -19,9 +19,9 @@ protected:
     bool webUnderlined() { return aboutControl("lblWebSite").underline(); }
 };
 
-TEST_F(About, LoadSetsTheCaptionAndTheVersion) {
+TEST_F(About, OpensWithTheCaptionAndTheVersion) {
     EXPECT_EQ(aboutForm().caption(), "Info zu Tarvix");
-    EXPECT_EQ(aboutControl("lblVersion").text(), "Version 0.9.3");
+    EXPECT_EQ(aboutControl("lblVersion").text(), "Version " TARVIX_VERSION_TEXT);
     EXPECT_FALSE(mailUnderlined());
     EXPECT_FALSE(webUnderlined());
 }

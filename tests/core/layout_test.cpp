@@ -248,7 +248,7 @@ TEST(Layout, MainCaptionsAreTheExactGermanTexts) {
     const std::vector<Case> cases = {
         {"Label1", -1, ".: Tarvix :."},
         {"Command1", -1, "Info"},
-        {"Label6", -1, "V.0.9.3"},
+        {"Label6", -1, "V." TARVIX_VERSION_TEXT},
         {"Frame1", -1, "Einstellungen:"},
         {"lbl3", 0, "Stunden:"},
         {"lbl3", 1, "Sekunden:"},
@@ -368,7 +368,7 @@ TEST(Layout, AboutTextsAndButtons) {
     EXPECT_EQ(aboutRow("Frame1").caption, "Entwickelt von:");
     EXPECT_EQ(aboutRow("Label1").caption, "Tarvix");
     EXPECT_EQ(aboutRow("Label2").caption, "Zur Zeitsteuerung des Tarvix Prozesses.");
-    EXPECT_EQ(aboutRow("lblVersion").caption, "Version 0.9.3");
+    EXPECT_EQ(aboutRow("lblVersion").caption, "Version " TARVIX_VERSION_TEXT);
     EXPECT_EQ(aboutRow("cmdOK").caption, "OK");
     EXPECT_EQ(aboutRow("cmdSysInfo").caption, "&Systeminfo...");
     EXPECT_TRUE(aboutRow("cmdOK").isDefault);

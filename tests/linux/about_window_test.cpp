@@ -44,7 +44,7 @@ private slots:
         // A tool window shows no icon of its own.
         QVERIFY(about()->windowIcon().isNull());
         QCOMPARE(about()->windowTitle(), QString("Info zu Tarvix"));
-        QCOMPARE(label("lblVersion")->text(), QString("Version 0.9.3"));
+        QCOMPARE(label("lblVersion")->text(), QString("Version " TARVIX_VERSION_TEXT));
         QCOMPARE(label("Label2")->text(), QString("Zur Zeitsteuerung des Tarvix Prozesses."));
         QCOMPARE(label("lblEMail")->geometry(), QRect(80, 120, 105, 17));
         // The logo at its own size in a sunken border of two pixels.

@@ -22,6 +22,9 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Gio, GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
+# The version as the build writes it (project(VERSION)).
+VERSION = os.environ["TARVIX_VERSION_TEXT"]
+
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 failures = []
 
@@ -157,7 +160,7 @@ def check_main(w):
         ("Um: Stunden", "spin button"), ("Um: Minuten", "spin button"), ("Um: Sekunden", "spin button"),
         ("Uhr", "label"), ("Modus:", "panel"), ("Modus", "combo box"), ("Status:", "panel"),
         ("Tarvix ist bereit", "label"), ("Starten", "push button"), ("Stoppen", "push button"),
-        ("V.0.9.3", "label"), ("", "separator"),
+        ("V." + VERSION, "label"), ("", "separator"),
     ]:
         check((name, role) in heard, "main window: %s %r" % (role, name))
     check(not any(role == "filler" for _, role in heard), "main window: no unnamed filler")
@@ -205,7 +208,7 @@ def check_about(w):
     heard = tree(w)
     for name, role in [("Logo", "image"), ("OK", "push button"), ("Systeminfo...", "push button"),
                        ("Entwickelt von:", "panel"), ("Zur Zeitsteuerung des Tarvix Prozesses.", "label"),
-                       ("Version 0.9.3", "label"), ("Tarvix", "label")]:
+                       ("Version " + VERSION, "label"), ("Tarvix", "label")]:
         check((name, role) in heard, "About window: %s %r" % (role, name))
     check(not any(role == "filler" for _, role in heard), "About window: no unnamed filler")
 

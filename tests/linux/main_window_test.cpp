@@ -16,6 +16,7 @@
 
 #include "harness.hpp"
 #include "suites.hpp"
+#include "tarvix_version.h"
 #include "widgets.hpp"
 
 namespace tarvix::test {
@@ -130,7 +131,7 @@ private slots:
         auto label = [&](std::string_view n, int i = -1) { return qobject_cast<qt::LabelWidget*>(control(n, i)); };
         QCOMPARE(label("Label1")->text(), QString(".: Tarvix :."));
         QCOMPARE(label("Label1")->color(), QColor(128, 64, 0));
-        QCOMPARE(label("Label6")->text(), QString("V.0.9.3"));
+        QCOMPARE(label("Label6")->text(), QString("V." TARVIX_VERSION_TEXT));
         QCOMPARE(label("lbl3", 0)->text(), QString("Stunden:"));
         QCOMPARE(label("lbl3", 1)->text(), QString("Sekunden:"));
         QCOMPARE(label("lbl3", 2)->text(), QString("Minuten:"));

@@ -44,7 +44,7 @@ TEST_F(AboutWindow, IsAnOwnerlessToolWindowWhoseClientAreaStandsAtItsFixedPlace)
 
 TEST_F(AboutWindow, ShowsTheProductTheMakerAndTheLogo) {
     const std::pair<std::pair<const char*, int>, std::string> texts[] = {
-        {{"lblVersion", -1}, "Version 0.9.3"},
+        {{"lblVersion", -1}, "Version " TARVIX_VERSION_TEXT},
         {{"Label1", -1}, "Tarvix"},
         {{"Label2", -1}, "Zur Zeitsteuerung des Tarvix Prozesses."},
         {{"Frame1", -1}, "Entwickelt von:"},

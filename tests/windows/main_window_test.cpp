@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "main_window_fixture.hpp"
+#include "tarvix_version.h"
 
 namespace tarvix::test {
 namespace {
@@ -95,7 +96,7 @@ TEST_F(MainWindow, OpensWithTheDesignedTextsAndStatesAndTheNextFullHourPreset) {
     const Shown shown[] = {
         {"Label1", -1, L".: Tarvix :.", true},
         {"Command1", -1, L"Info", true},
-        {"Label6", -1, L"V.0.9.3", true},
+        {"Label6", -1, L"V." TARVIX_VERSION_TEXT, true},
         {"Frame1", -1, L"Einstellungen:", true},
         {"txtStd", -1, L"0", true},
         {"txtMin", -1, L"00", true},
