@@ -118,13 +118,12 @@ std::optional<AccessibleValue> accessibleValue(const Form& form, std::size_t row
     if (c.kind() != Kind::Spinner) return std::nullopt;
     // The spinner holds its field's number (the field's text may be empty
     // or still be typed); the thumb's position runs the other way.
-    return AccessibleValue{c.value(), std::min(c.spec().min, c.spec().max), std::max(c.spec().min, c.spec().max)};
+    return AccessibleValue{c.value(), c.spec().lowestValue(), c.spec().highestValue()};
 }
 
 std::optional<int> thumbForNumber(const ControlSpec& spinner, int number) {
-    const int lo = std::min(spinner.min, spinner.max);
-    const int hi = std::max(spinner.min, spinner.max);
-    if (spinner.kind != Kind::Spinner || number < lo || number > hi) return std::nullopt;
+    if (spinner.kind != Kind::Spinner || number < spinner.lowestValue() || number > spinner.highestValue())
+        return std::nullopt;
     return Control::thumbAt(spinner, number);
 }
 

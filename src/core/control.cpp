@@ -79,9 +79,7 @@ void Control::setSelected(bool on) {
 }
 
 void Control::setValue(int v) {
-    const int lo = std::min(spec_->min, spec_->max);
-    const int hi = std::max(spec_->min, spec_->max);
-    if (v < lo || v > hi) throw std::out_of_range("spinner value out of range");
+    if (v < spec_->lowestValue() || v > spec_->highestValue()) throw std::out_of_range("spinner value out of range");
     if (v == value_) return;
     value_ = v;
     ++changes_;
@@ -89,19 +87,21 @@ void Control::setValue(int v) {
 }
 
 int Control::thumbRange() const {
-    return std::abs(spec_->min - spec_->max);
+    return std::abs(spec_->valueAtTop - spec_->valueAtBottom);
 }
 
 // The one place that knows which way a spinner runs.
 int Control::thumbAt(const ControlSpec& spinner, int value) {
-    return spinner.min >= spinner.max ? spinner.min - value : value - spinner.min;
+    const int top = spinner.valueAtTop;
+    return top >= spinner.valueAtBottom ? top - value : value - top;
 }
 
 void Control::spin(SpinAction action, int position) {
     if (action == SpinAction::UpperArrow) position = thumbPosition() - 1;
     if (action == SpinAction::LowerArrow) position = thumbPosition() + 1;
     position = std::clamp(position, 0, thumbRange());
-    setValue(spec_->min >= spec_->max ? spec_->min - position : spec_->min + position);
+    const int top = spec_->valueAtTop;
+    setValue(top >= spec_->valueAtBottom ? top - position : top + position);
 }
 
 void Control::setListIndex(int i) {

@@ -45,12 +45,12 @@ public:
     bool underline() const { return underline_; }
     void setUnderline(bool on);
 
-    // Spinner value. A write outside min..max throws std::out_of_range, as the
+    // Spinner value. A write outside lowestValue()..highestValue() throws std::out_of_range, as the
     // toolkit's scroll bar does; an equal value runs nothing.
     int value() const { return value_; }
     void setValue(int v);
     // Scroll positions run 0..thumbRange(), 0 at the upper arrow, where the
-    // value is the layout's min; here min is the larger number.
+    // value is the layout's valueAtTop.
     int thumbRange() const;
     int thumbPosition() const { return thumbAt(*spec_, value_); }
     static int thumbAt(const ControlSpec& spinner, int value);

@@ -82,9 +82,11 @@ struct ControlSpec {
     bool enabled = true;
     bool selected = false;  // option buttons
     int maxLength = 0;      // text boxes; 0 is unlimited
-    // Spinners follow the toolkit's scroll bar: min is the value at the upper
-    // arrow, max the value at the lower one, so min is the larger number here.
-    int min = 0, max = 0;
+    // Spinners follow the toolkit's scroll bar: the value at its upper arrow
+    // and the value at its lower one. Counting fields have the larger on top.
+    int valueAtTop = 0, valueAtBottom = 0;
+    int lowestValue() const { return valueAtTop < valueAtBottom ? valueAtTop : valueAtBottom; }
+    int highestValue() const { return valueAtTop < valueAtBottom ? valueAtBottom : valueAtTop; }
     int interval = 0;  // timers, ms
     std::string_view tooltip{};
     bool isDefault = false, isCancel = false;

@@ -59,10 +59,10 @@ void MainForm::nurZiffern(std::int16_t& KeyAscii) {
 void MainForm::fieldChange(const Pair& p) {
     Control& field = *p.field;
     Control& spinner = *p.spinner;
-    const int top = spinner.spec().min;
-    if (leadingNumber(field.text()) > top) field.setText(std::to_string(top));
-    const int bottom = spinner.spec().max;
-    if (leadingNumber(field.text()) < bottom) field.setText(std::to_string(bottom));
+    const int highest = spinner.spec().highestValue();
+    if (leadingNumber(field.text()) > highest) field.setText(std::to_string(highest));
+    const int lowest = spinner.spec().lowestValue();
+    if (leadingNumber(field.text()) < lowest) field.setText(std::to_string(lowest));
     spinner.setValue(wholeNumber(field));
     // A text that is not plain digits ("2.5", "-0", full-width digits) would
     // show one number while the run uses another.

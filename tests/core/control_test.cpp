@@ -92,7 +92,7 @@ TEST(ControlRules, TheThumbStandsAtZeroForTheLargestValueAndSetsTheValueWhereItI
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.spinner) + " at " + std::to_string(c.letGoAt));
         Control spinner(layoutRow(c.spinner));
-        EXPECT_EQ(spinner.thumbRange(), layoutRow(c.spinner).min);
+        EXPECT_EQ(spinner.thumbRange(), layoutRow(c.spinner).valueAtTop);
         spinner.spin(SpinAction::Thumb, c.letGoAt);
         EXPECT_EQ(spinner.value(), c.value);
         EXPECT_EQ(spinner.thumbPosition(), c.position);

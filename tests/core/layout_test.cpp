@@ -301,8 +301,8 @@ TEST(Layout, FieldsAndSpinnersHaveTheirLimitsAndRanges) {
         EXPECT_EQ(s.kind, Kind::Spinner);
         EXPECT_EQ(f.maxLength, c.maxLength);
         // The upper arrow is Min, the larger number.
-        EXPECT_EQ(s.min, c.top);
-        EXPECT_EQ(s.max, 0);
+        EXPECT_EQ(s.valueAtTop, c.top);
+        EXPECT_EQ(s.valueAtBottom, 0);
         EXPECT_EQ(f.enabled, c.enabled);
         EXPECT_EQ(s.enabled, c.enabled);
     }

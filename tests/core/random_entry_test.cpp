@@ -15,7 +15,7 @@ namespace {
 
 // Each pair as the layout has it; the spinner's top value from its row.
 int topOf(const TimeField& p) {
-    return mainWindow().find(p.spinner)->min;
+    return mainWindow().find(p.spinner)->valueAtTop;
 }
 
 const std::int16_t kCodes[] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9',   '0',   '9',

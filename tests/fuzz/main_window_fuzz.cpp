@@ -452,7 +452,7 @@ private:
             const std::string& t = field.text();
             const int v = spinner.value();
             const std::string where = std::string(p.field) + " \"" + t + "\", " + p.spinner + " " + std::to_string(v);
-            if (v < spinner.spec().max || v > spinner.spec().min) breach("spinner out of range: " + where);
+            if (v < spinner.spec().valueAtBottom || v > spinner.spec().valueAtTop) breach("spinner out of range: " + where);
             if (spinner.thumbPosition() < 0 || spinner.thumbPosition() > spinner.thumbRange())
                 breach("thumb outside its scroll range: " + where);
             if (v != roundHalfEven(leadingNumber(t))) breach("spinner not in step with its field: " + where);
