@@ -1,5 +1,5 @@
-// Reading the number of a text the way the program always has: its leading
-// numeric part, and 0 where there is none.
+// Reading the number of a text: its leading numeric part, and 0 where there is
+// none, so that a half-typed or pasted text still counts as what it starts with.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Finding the System Information tool through the registry of the local
-// machine, the way the program always has: the tool's own path first, then the
-// folder of the shared tools with "\MSINFO32.EXE" appended.
+// machine: the tool's own path first, since an installation may move it, then
+// the folder of the shared tools with "\MSINFO32.EXE" appended.
 #pragma once
 
 #include <cstdint>
