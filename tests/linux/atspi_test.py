@@ -91,8 +91,18 @@ def frame(app, title):
 
 
 def tree(f):
-    """(name, role name) of every control of a window, in tree order."""
-    return [(c.name, c.getRoleName()) for c in descendants(f)]
+    """(name, role) of every control of a window, in tree order. The role, not
+    its name: libatspi 2.56 names the push button "button", 2.46 "push button"."""
+    return [(c.name, int(c.getRole())) for c in descendants(f)]
+
+
+def role_text(role):
+    return str(pyatspi.Role(role))
+
+
+def show(what, f):
+    for c in descendants(f):
+        print("  %s: %-24r %s" % (what, c.name, c.getRoleName()))
 
 
 def find(f, name, role):
@@ -123,14 +133,12 @@ def main(argv):
         tarvix = subprocess.Popen([program], env=env, stdout=subprocess.PIPE, text=True)
         app = wait_for(lambda: application(tarvix.pid), 20, "the program on the accessibility bus")
         main_window = wait_for(lambda: frame(app, "Tarvix"), 20, "the main window")
-        for name, role in tree(main_window):
-            print("  main: %-24r %s" % (name, role))
+        show("main", main_window)
         check_main(main_window)
         check_run(main_window)
         press(find(main_window, "Info", pyatspi.ROLE_PUSH_BUTTON))
         about = wait_for(lambda: frame(app, "Info zu Tarvix"), 10, "the About window")
-        for name, role in tree(about):
-            print("  about: %-24r %s" % (name, role))
+        show("about", about)
         check_about(about)
     finally:
         if tarvix is not None:
@@ -148,19 +156,19 @@ def main(argv):
 def check_main(w):
     heard = tree(w)
     for name, role in [
-        (".: Tarvix :.", "label"), ("Info", "push button"), ("Einstellungen:", "panel"),
-        ("Stunden:", "label"), ("Minuten:", "label"), ("Sekunden:", "label"),
-        ("In:", "radio button"), ("Um:", "radio button"),
-        ("In: Stunden", "text"), ("In: Minuten", "text"), ("In: Sekunden", "text"),
-        ("Um: Stunden", "text"), ("Um: Minuten", "text"), ("Um: Sekunden", "text"),
-        ("In: Stunden", "spin button"), ("In: Minuten", "spin button"), ("In: Sekunden", "spin button"),
-        ("Um: Stunden", "spin button"), ("Um: Minuten", "spin button"), ("Um: Sekunden", "spin button"),
-        ("Uhr", "label"), ("Modus:", "panel"), ("Modus", "combo box"), ("Status:", "panel"),
-        ("Tarvix ist bereit", "label"), ("Starten", "push button"), ("Stoppen", "push button"),
-        ("V.0.9.3", "label"), ("", "separator"),
+        (".: Tarvix :.", pyatspi.ROLE_LABEL), ("Info", pyatspi.ROLE_PUSH_BUTTON), ("Einstellungen:", pyatspi.ROLE_PANEL),
+        ("Stunden:", pyatspi.ROLE_LABEL), ("Minuten:", pyatspi.ROLE_LABEL), ("Sekunden:", pyatspi.ROLE_LABEL),
+        ("In:", pyatspi.ROLE_RADIO_BUTTON), ("Um:", pyatspi.ROLE_RADIO_BUTTON),
+        ("In: Stunden", pyatspi.ROLE_TEXT), ("In: Minuten", pyatspi.ROLE_TEXT), ("In: Sekunden", pyatspi.ROLE_TEXT),
+        ("Um: Stunden", pyatspi.ROLE_TEXT), ("Um: Minuten", pyatspi.ROLE_TEXT), ("Um: Sekunden", pyatspi.ROLE_TEXT),
+        ("In: Stunden", pyatspi.ROLE_SPIN_BUTTON), ("In: Minuten", pyatspi.ROLE_SPIN_BUTTON), ("In: Sekunden", pyatspi.ROLE_SPIN_BUTTON),
+        ("Um: Stunden", pyatspi.ROLE_SPIN_BUTTON), ("Um: Minuten", pyatspi.ROLE_SPIN_BUTTON), ("Um: Sekunden", pyatspi.ROLE_SPIN_BUTTON),
+        ("Uhr", pyatspi.ROLE_LABEL), ("Modus:", pyatspi.ROLE_PANEL), ("Modus", pyatspi.ROLE_COMBO_BOX), ("Status:", pyatspi.ROLE_PANEL),
+        ("Tarvix ist bereit", pyatspi.ROLE_LABEL), ("Starten", pyatspi.ROLE_PUSH_BUTTON), ("Stoppen", pyatspi.ROLE_PUSH_BUTTON),
+        ("V.0.9.3", pyatspi.ROLE_LABEL), ("", pyatspi.ROLE_SEPARATOR),
     ]:
-        check((name, role) in heard, "main window: %s %r" % (role, name))
-    check(not any(role == "filler" for _, role in heard), "main window: no unnamed filler")
+        check((name, role) in heard, "main window: %s %r" % (role_text(role), name))
+    check(not any(role == pyatspi.ROLE_FILLER for _, role in heard), "main window: no unnamed filler")
     checked = {n: find(w, n, pyatspi.ROLE_RADIO_BUTTON).getState().contains(pyatspi.STATE_CHECKED)
                for n in ("In:", "Um:")}
     check(checked == {"In:": True, "Um:": False}, "\"In:\" checked, \"Um:\" not: %r" % checked)
@@ -203,11 +211,11 @@ def check_run(w):
 
 def check_about(w):
     heard = tree(w)
-    for name, role in [("Logo", "image"), ("OK", "push button"), ("Systeminfo...", "push button"),
-                       ("Entwickelt von:", "panel"), ("Zur Zeitsteuerung des Tarvix Prozesses.", "label"),
-                       ("Version 0.9.3", "label"), ("Tarvix", "label")]:
-        check((name, role) in heard, "About window: %s %r" % (role, name))
-    check(not any(role == "filler" for _, role in heard), "About window: no unnamed filler")
+    for name, role in [("Logo", pyatspi.ROLE_IMAGE), ("OK", pyatspi.ROLE_PUSH_BUTTON), ("Systeminfo...", pyatspi.ROLE_PUSH_BUTTON),
+                       ("Entwickelt von:", pyatspi.ROLE_PANEL), ("Zur Zeitsteuerung des Tarvix Prozesses.", pyatspi.ROLE_LABEL),
+                       ("Version 0.9.3", pyatspi.ROLE_LABEL), ("Tarvix", pyatspi.ROLE_LABEL)]:
+        check((name, role) in heard, "About window: %s %r" % (role_text(role), name))
+    check(not any(role == pyatspi.ROLE_FILLER for _, role in heard), "About window: no unnamed filler")
 
 
 if __name__ == "__main__":
