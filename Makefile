@@ -125,5 +125,8 @@ bench:
 format:
 	clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.hpp' 'tests/*.cpp' 'tests/*.hpp' 'bench/*.cpp')
 
+# Not while a chroot run has its mounts in build/; never across into another file system.
 clean:
-	rm -rf build
+	@! findmnt -rn -o TARGET | grep -q -F "$(abspath build)/" || \
+	    { echo "build/ holds a chroot's mounts: end that run (or umount them) first" >&2; exit 1; }
+	rm -rf --one-file-system build
