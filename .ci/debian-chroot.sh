@@ -25,6 +25,10 @@ if [ "$(id -u)" != 0 ]; then
     exec sudo "$0" "$suite" "$dir" "$packages" -- "$@"
 fi
 
+if ! command -v debootstrap >/dev/null; then
+    echo "Installing debootstrap (waiting up to 15 min for another apt to finish)"
+    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -q --no-install-recommends debootstrap
+fi
 src=$(cd "$(dirname "$0")/.." && pwd)
 # The archive the host uses, unless told otherwise.
 mirror=${MIRROR:-http://deb.debian.org/debian}
