@@ -13,12 +13,16 @@ Exit code 0 when it holds (or was mended), 1 when --check finds a read-only
 table, 2 when a file is no PE image.
 """
 
+import array
+import re
 import struct
 import sys
 
 DELAY_IMPORT_DIRECTORY = 13
 SCN_MEM_WRITE = 0x80000000
 DESCRIPTOR = struct.Struct("<8I")
+# Attributes 1, four RVAs, then no bound table, no unload table, no time stamp.
+CANDIDATE = re.compile(b"(?=\\x01\\0\\0\\0.{16}\\0{12})", re.S)
 
 
 class BadImage(Exception):
@@ -48,6 +52,7 @@ class Image:
         ndirs, = struct.unpack_from("<I", data, dirs - 4)
         self.dirs = [struct.unpack_from("<II", data, dirs + 8 * i) for i in range(ndirs)]
         self.section_headers = [self.opt + opt_size + 40 * i for i in range(nsect)]
+        self.places = None
 
     def section(self, rva):
         """(header offset, name, va, virtual size, raw pointer, raw size) of the section holding rva."""
@@ -81,12 +86,12 @@ class Image:
             return
         for h in self.section_headers:
             vsize, _, rawsize, rawptr = struct.unpack_from("<IIII", self.data, h + 8)
-            end = rawptr + min(vsize or rawsize, rawsize) - DESCRIPTOR.size
-            at = self.data.find(b"\1\0\0\0", rawptr, end)
-            while at != -1:
-                if at % 4 == 0 and self.is_descriptor(at):
-                    yield at
-                at = self.data.find(b"\1\0\0\0", at + 1, end)
+            if not rawsize:
+                continue
+            end = rawptr + min(vsize or rawsize, rawsize)
+            for m in CANDIDATE.finditer(self.data, rawptr, end):
+                if m.start() % 4 == 0 and self.is_descriptor(m.start()):
+                    yield m.start()
 
     def is_descriptor(self, at):
         attrs, name, hmod, iat, int_, bound, unload, stamp = DESCRIPTOR.unpack_from(self.data, at)
@@ -103,6 +108,11 @@ class Image:
 
     def written_at_first_call(self):
         """(what, rva) of each place the delay-load helper writes to."""
+        if self.places is None:
+            self.places = self.find_places()
+        return self.places
+
+    def find_places(self):
         places = []
         fmt = "<Q" if self.pointer == 8 else "<I"
         for at in self.descriptors():
@@ -131,16 +141,17 @@ class Image:
 
 
 def checksum(data, field):
-    """The PE checksum of data, as the image loader for drivers computes it."""
-    total = 0
+    """The PE checksum of data: its 16-bit words summed with end-around carry, plus its length."""
     body = bytes(data[:field]) + b"\0\0\0\0" + bytes(data[field + 4:])
     if len(body) % 2:
         body += b"\0"
-    for (word,) in struct.iter_unpack("<H", body):
-        total += word
+    words = array.array("H", body)
+    if sys.byteorder == "big":
+        words.byteswap()
+    total = sum(words)
+    while total >> 16:
         total = (total & 0xFFFF) + (total >> 16)
-    total = (total & 0xFFFF) + (total >> 16)
-    return (total & 0xFFFF) + len(data)
+    return total + len(data)
 
 
 def fix(data):
