@@ -35,8 +35,12 @@ class DelayImports(unittest.TestCase):
         for path in EXES:
             with self.subTest(exe=os.path.basename(path)):
                 with open(path, "rb") as f:
-                    image = delay_imports.Image(f.read())
+                    data = f.read()
+                image = delay_imports.Image(data)
                 places = image.written_at_first_call()
+                # The step after the link keeps the linker's checksum true.
+                stored, = struct.unpack_from("<I", data, image.opt + 64)
+                self.assertIn(stored, (0, delay_imports.checksum(data, image.opt + 64)))
                 dlls = {what.split()[0].lower() for what, _ in places}
                 self.assertTrue(DELAY_LOADED <= dlls, "delay-loaded: %s" % sorted(dlls))
                 self.assertEqual({}, image.read_only())
