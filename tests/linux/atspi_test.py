@@ -155,17 +155,19 @@ def main(argv):
 
 def check_main(w):
     heard = tree(w)
+    label, button, panel, text, spin = (pyatspi.ROLE_LABEL, pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_PANEL,
+                                        pyatspi.ROLE_TEXT, pyatspi.ROLE_SPIN_BUTTON)
     for name, role in [
-        (".: Tarvix :.", pyatspi.ROLE_LABEL), ("Info", pyatspi.ROLE_PUSH_BUTTON), ("Einstellungen:", pyatspi.ROLE_PANEL),
-        ("Stunden:", pyatspi.ROLE_LABEL), ("Minuten:", pyatspi.ROLE_LABEL), ("Sekunden:", pyatspi.ROLE_LABEL),
+        (".: Tarvix :.", label), ("Info", button), ("Einstellungen:", panel),
+        ("Stunden:", label), ("Minuten:", label), ("Sekunden:", label),
         ("In:", pyatspi.ROLE_RADIO_BUTTON), ("Um:", pyatspi.ROLE_RADIO_BUTTON),
-        ("In: Stunden", pyatspi.ROLE_TEXT), ("In: Minuten", pyatspi.ROLE_TEXT), ("In: Sekunden", pyatspi.ROLE_TEXT),
-        ("Um: Stunden", pyatspi.ROLE_TEXT), ("Um: Minuten", pyatspi.ROLE_TEXT), ("Um: Sekunden", pyatspi.ROLE_TEXT),
-        ("In: Stunden", pyatspi.ROLE_SPIN_BUTTON), ("In: Minuten", pyatspi.ROLE_SPIN_BUTTON), ("In: Sekunden", pyatspi.ROLE_SPIN_BUTTON),
-        ("Um: Stunden", pyatspi.ROLE_SPIN_BUTTON), ("Um: Minuten", pyatspi.ROLE_SPIN_BUTTON), ("Um: Sekunden", pyatspi.ROLE_SPIN_BUTTON),
-        ("Uhr", pyatspi.ROLE_LABEL), ("Modus:", pyatspi.ROLE_PANEL), ("Modus", pyatspi.ROLE_COMBO_BOX), ("Status:", pyatspi.ROLE_PANEL),
-        ("Tarvix ist bereit", pyatspi.ROLE_LABEL), ("Starten", pyatspi.ROLE_PUSH_BUTTON), ("Stoppen", pyatspi.ROLE_PUSH_BUTTON),
-        ("V.0.9.3", pyatspi.ROLE_LABEL), ("", pyatspi.ROLE_SEPARATOR),
+        ("In: Stunden", text), ("In: Minuten", text), ("In: Sekunden", text),
+        ("Um: Stunden", text), ("Um: Minuten", text), ("Um: Sekunden", text),
+        ("In: Stunden", spin), ("In: Minuten", spin), ("In: Sekunden", spin),
+        ("Um: Stunden", spin), ("Um: Minuten", spin), ("Um: Sekunden", spin),
+        ("Uhr", label), ("Modus:", panel), ("Modus", pyatspi.ROLE_COMBO_BOX), ("Status:", panel),
+        ("Tarvix ist bereit", label), ("Starten", button), ("Stoppen", button),
+        ("V.0.9.3", label), ("", pyatspi.ROLE_SEPARATOR),
     ]:
         check((name, role) in heard, "main window: %s %r" % (role_text(role), name))
     check(not any(role == pyatspi.ROLE_FILLER for _, role in heard), "main window: no unnamed filler")
@@ -211,9 +213,10 @@ def check_run(w):
 
 def check_about(w):
     heard = tree(w)
-    for name, role in [("Logo", pyatspi.ROLE_IMAGE), ("OK", pyatspi.ROLE_PUSH_BUTTON), ("Systeminfo...", pyatspi.ROLE_PUSH_BUTTON),
-                       ("Entwickelt von:", pyatspi.ROLE_PANEL), ("Zur Zeitsteuerung des Tarvix Prozesses.", pyatspi.ROLE_LABEL),
-                       ("Version 0.9.3", pyatspi.ROLE_LABEL), ("Tarvix", pyatspi.ROLE_LABEL)]:
+    label, button = pyatspi.ROLE_LABEL, pyatspi.ROLE_PUSH_BUTTON
+    for name, role in [("Logo", pyatspi.ROLE_IMAGE), ("OK", button), ("Systeminfo...", button),
+                       ("Entwickelt von:", pyatspi.ROLE_PANEL), ("Zur Zeitsteuerung des Tarvix Prozesses.", label),
+                       ("Version 0.9.3", label), ("Tarvix", label)]:
         check((name, role) in heard, "About window: %s %r" % (role_text(role), name))
     check(not any(role == pyatspi.ROLE_FILLER for _, role in heard), "About window: no unnamed filler")
 
