@@ -35,6 +35,9 @@ mirror=${MIRROR:-http://deb.debian.org/debian}
 jobs=${JOBS:-$(nproc)}
 mkdir -p "$(dirname "$dir")"
 dir=$(cd "$(dirname "$dir")" && pwd)/$(basename "$dir")
+# One run at a time in a chroot that several clones may share.
+exec 9>"$dir.lock"
+flock 9 || { echo "$dir: cannot lock it" >&2; exit 1; }
 stamp=$(printf '%s\n' "$suite" "$mirror" $packages | sha256sum | cut -d' ' -f1)
 
 mounted=()
