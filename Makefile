@@ -26,11 +26,17 @@ PACKAGES := cmake make g++ libgtest-dev googletest python3 clang libclang-rt-dev
 BENCH_PACKAGES := hyperfine time x11-utils qshutdown kshutdown stress-ng xdotool
 # The Linux screenshots get their window frames from openbox.
 SCREENSHOT_PACKAGES := openbox
+# make test-debian13 / test-debian12: where their chroots stay between runs; a
+# machine-wide cache spares a clean clone the debootstrap.
+DEBIAN_CHROOTS ?= build/chroot
+# They are made anew when this list changes.
+CHROOT_PACKAGES := $(PACKAGES)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # make install: where the Linux program goes; DESTDIR stages it elsewhere.
 PREFIX ?= /usr/local
 
-.PHONY: all deps build native windows asan fuzzer test fuzz run run-windows install deb screenshots bench format clean
+.PHONY: all deps build native windows asan fuzzer test test-native test-debian13 test-debian12 \
+        test-debian13-native test-debian12-native fuzz run run-windows install deb screenshots bench format clean
 
 all: build
 
@@ -70,6 +76,17 @@ test: build
 	ctest --test-dir $(FUZZ) --output-on-failure
 	ctest --test-dir $(WINDOWS) --output-on-failure
 
+# The Linux program's own suites alone.
+test-native: native
+	ctest --test-dir $(NATIVE) --output-on-failure -j $(JOBS)
+
+# make test (or test-native) in a minimal chroot of Debian 13 or 12, as root,
+# with no locale set; the host's make test leaves them alone.
+test-debian13 test-debian12 test-debian13-native test-debian12-native:
+	JOBS=$(JOBS) .ci/debian-chroot.sh $(if $(findstring 13,$@),trixie,bookworm) \
+	    $(DEBIAN_CHROOTS)/$(if $(findstring 13,$@),trixie,bookworm) "$(CHROOT_PACKAGES)" -- \
+	    $(if $(findstring native,$@),test-native,test)
+
 # A longer fuzz run than the one of make test; what it finds lands in $(FUZZ)/artifacts.
 fuzz: fuzzer
 	mkdir -p $(FUZZ)/corpus $(FUZZ)/artifacts
@@ -108,5 +125,8 @@ bench:
 format:
 	clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.hpp' 'tests/*.cpp' 'tests/*.hpp' 'bench/*.cpp')
 
+# Not while a chroot run has its mounts in build/; never across into another file system.
 clean:
-	rm -rf build
+	@! findmnt -rn -o TARGET | grep -q -F "$(abspath build)/" || \
+	    { echo "build/ holds a chroot's mounts: end that run (or umount them) first" >&2; exit 1; }
+	rm -rf --one-file-system build

@@ -3,8 +3,8 @@
 # loader maps before wWinMain, against startup_probe.exe of the same build and
 # toolchain (a small static C++ tool of the benchmarks, stripped the same way).
 # Writes the section windows-footprint of docs/benchmarks.md; the ctest check
-# tarvix_benchmarks_doc holds the size and the DLLs stated there against the
-# exe that is built.
+# tarvix_benchmarks_doc holds the DLLs stated there against the exe that is
+# built, and both sizes to the goal.
 #
 #   bench/windows-footprint.sh [Tarvix.exe]
 set -euo pipefail
@@ -42,8 +42,9 @@ lines = [
     "--strip-all` on a copy). DLLs imported: the import table (`x86_64-w64-mingw32-objdump -p`), what the",
     "loader maps before `wWinMain`. comctl32, shell32 and ole32 are delay-loaded (their first call loads them)",
     "and `powrprof.dll`, for standby and hibernation, is loaded from System32 only when needed; neither kind",
-    "is in the import table. The ctest check `tarvix_benchmarks_doc` compares the size and the DLLs in this",
-    "table with the exe that is built.",
+    "is in the import table. The ctest check `tarvix_benchmarks_doc` compares the DLLs in this table with",
+    "the exe that is built and holds its size, and the one stated here, to the goal (the bytes vary with the",
+    "MinGW-w64 release).",
     "",
     "| File | Size | Stripped | Ratio to startup_probe.exe | DLLs imported |",
     "|---|---|---|---|---|",

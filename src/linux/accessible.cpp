@@ -216,9 +216,9 @@ void Announcer::follow(FormWidget& window, const Form& form) {
         QAccessibleEvent changed(w, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&changed);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-        QAccessibleAnnouncementEvent news(w, qs(form.control(row).text()));
-        news.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
-        QAccessible::updateAccessibility(&news);
+        QAccessibleAnnouncementEvent announcement(w, qs(form.control(row).text()));
+        announcement.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
+        QAccessible::updateAccessibility(&announcement);
 #endif
     }
 }

@@ -94,8 +94,18 @@ def frame(app, title):
 
 
 def tree(f):
-    """(name, role name) of every control of a window, in tree order."""
-    return [(c.name, c.getRoleName()) for c in descendants(f)]
+    """(name, role) of every control of a window, in tree order. The role, not
+    its name: libatspi 2.56 names the push button "button", 2.46 "push button"."""
+    return [(c.name, int(c.getRole())) for c in descendants(f)]
+
+
+def role_text(role):
+    return str(pyatspi.Role(role))
+
+
+def show(what, f):
+    for c in descendants(f):
+        print("  %s: %-24r %s" % (what, c.name, c.getRoleName()))
 
 
 def find(f, name, role):
@@ -126,14 +136,12 @@ def main(argv):
         tarvix = subprocess.Popen([program], env=env, stdout=subprocess.PIPE, text=True)
         app = wait_for(lambda: application(tarvix.pid), 20, "the program on the accessibility bus")
         main_window = wait_for(lambda: frame(app, "Tarvix"), 20, "the main window")
-        for name, role in tree(main_window):
-            print("  main: %-24r %s" % (name, role))
+        show("main", main_window)
         check_main(main_window)
         check_run(main_window)
         press(find(main_window, "Info", pyatspi.ROLE_PUSH_BUTTON))
         about = wait_for(lambda: frame(app, "Info zu Tarvix"), 10, "the About window")
-        for name, role in tree(about):
-            print("  about: %-24r %s" % (name, role))
+        show("about", about)
         check_about(about)
     finally:
         if tarvix is not None:
@@ -150,20 +158,22 @@ def main(argv):
 
 def check_main(w):
     heard = tree(w)
+    label, button, panel, text, spin = (pyatspi.ROLE_LABEL, pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_PANEL,
+                                        pyatspi.ROLE_TEXT, pyatspi.ROLE_SPIN_BUTTON)
     for name, role in [
-        (".: Tarvix :.", "label"), ("Info", "push button"), ("Einstellungen:", "panel"),
-        ("Stunden:", "label"), ("Minuten:", "label"), ("Sekunden:", "label"),
-        ("In:", "radio button"), ("Um:", "radio button"),
-        ("In: Stunden", "text"), ("In: Minuten", "text"), ("In: Sekunden", "text"),
-        ("Um: Stunden", "text"), ("Um: Minuten", "text"), ("Um: Sekunden", "text"),
-        ("In: Stunden", "spin button"), ("In: Minuten", "spin button"), ("In: Sekunden", "spin button"),
-        ("Um: Stunden", "spin button"), ("Um: Minuten", "spin button"), ("Um: Sekunden", "spin button"),
-        ("Uhr", "label"), ("Modus:", "panel"), ("Modus", "combo box"), ("Status:", "panel"),
-        ("Tarvix ist bereit", "label"), ("Starten", "push button"), ("Stoppen", "push button"),
-        ("V." + VERSION, "label"), ("", "separator"),
+        (".: Tarvix :.", label), ("Info", button), ("Einstellungen:", panel),
+        ("Stunden:", label), ("Minuten:", label), ("Sekunden:", label),
+        ("In:", pyatspi.ROLE_RADIO_BUTTON), ("Um:", pyatspi.ROLE_RADIO_BUTTON),
+        ("In: Stunden", text), ("In: Minuten", text), ("In: Sekunden", text),
+        ("Um: Stunden", text), ("Um: Minuten", text), ("Um: Sekunden", text),
+        ("In: Stunden", spin), ("In: Minuten", spin), ("In: Sekunden", spin),
+        ("Um: Stunden", spin), ("Um: Minuten", spin), ("Um: Sekunden", spin),
+        ("Uhr", label), ("Modus:", panel), ("Modus", pyatspi.ROLE_COMBO_BOX), ("Status:", panel),
+        ("Tarvix ist bereit", label), ("Starten", button), ("Stoppen", button),
+        ("V." + VERSION, label), ("", pyatspi.ROLE_SEPARATOR),
     ]:
-        check((name, role) in heard, "main window: %s %r" % (role, name))
-    check(not any(role == "filler" for _, role in heard), "main window: no unnamed filler")
+        check((name, role) in heard, "main window: %s %r" % (role_text(role), name))
+    check(not any(role == pyatspi.ROLE_FILLER for _, role in heard), "main window: no unnamed filler")
     checked = {n: find(w, n, pyatspi.ROLE_RADIO_BUTTON).getState().contains(pyatspi.STATE_CHECKED)
                for n in ("In:", "Um:")}
     check(checked == {"In:": True, "Um:": False}, "\"In:\" checked, \"Um:\" not: %r" % checked)
@@ -206,11 +216,12 @@ def check_run(w):
 
 def check_about(w):
     heard = tree(w)
-    for name, role in [("Logo", "image"), ("OK", "push button"), ("Systeminfo...", "push button"),
-                       ("Entwickelt von:", "panel"), ("Zur Zeitsteuerung des Tarvix Prozesses.", "label"),
-                       ("Version " + VERSION, "label"), ("Tarvix", "label")]:
-        check((name, role) in heard, "About window: %s %r" % (role, name))
-    check(not any(role == "filler" for _, role in heard), "About window: no unnamed filler")
+    label, button = pyatspi.ROLE_LABEL, pyatspi.ROLE_PUSH_BUTTON
+    for name, role in [("Logo", pyatspi.ROLE_IMAGE), ("OK", button), ("Systeminfo...", button),
+                       ("Entwickelt von:", pyatspi.ROLE_PANEL), ("Zur Zeitsteuerung des Tarvix Prozesses.", label),
+                       ("Version " + VERSION, label), ("Tarvix", label)]:
+        check((name, role) in heard, "About window: %s %r" % (role_text(role), name))
+    check(not any(role == pyatspi.ROLE_FILLER for _, role in heard), "About window: no unnamed filler")
 
 
 if __name__ == "__main__":

@@ -96,7 +96,13 @@ bool ActivateOnShow::eventFilter(QObject* watched, QEvent* event) {
         if (w && w->isWindow() && !(w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)) {
             const QPointer<QWidget> shown(w);
             QTimer::singleShot(0, w, [shown] {
-                if (shown && shown->isVisible()) QApplication::setActiveWindow(shown);
+                if (!shown || !shown->isVisible()) return;
+                // Qt 6.8 deprecates it for activateWindow(), which asks the window system and
+                // so needs a window manager; the tests run without one.
+                QT_WARNING_PUSH
+                QT_WARNING_DISABLE_DEPRECATED
+                QApplication::setActiveWindow(shown);
+                QT_WARNING_POP
             });
         }
     }

@@ -390,8 +390,16 @@ private slots:
         QFETCH(QString, date);
         QFETCH(QString, time);
         const tarvix::LocalDateTime t{2026, 12, 18, 7, 5, 9};
-        QCOMPARE(QString::fromStdString(LinuxPlatform::shortDate(QLocale(locale), t)), date);
-        QCOMPARE(QString::fromStdString(LinuxPlatform::longTime(QLocale(locale), t)), time);
+        // What the user reads, whichever space the locale data puts before "AM" (a
+        // narrow no-break one since CLDR 42, so Qt 6.8).
+        const auto seen = [](const std::string& text) {
+            QString s = QString::fromStdString(text);
+            for (QChar& c : s)
+                if (c.isSpace()) c = u' ';
+            return s;
+        };
+        QCOMPARE(seen(LinuxPlatform::shortDate(QLocale(locale), t)), date);
+        QCOMPARE(seen(LinuxPlatform::longTime(QLocale(locale), t)), time);
     }
 };
 

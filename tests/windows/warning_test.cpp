@@ -36,13 +36,22 @@ bool iconStands() {
     return data.hWnd && Shell_NotifyIconW(NIM_MODIFY, &data);
 }
 
-// Wine's notification area without a desktop tray: a window of its own,
-// shown while it holds an icon.
+// Wine's notification area without a desktop tray: a window of its own, shown
+// while it holds an icon, with a child window for each icon. Up to Wine 8 the
+// X11 driver makes it; from Wine 9 on explorer's taskbar window stands in.
 HWND wineTray() {
-    return FindWindowW(L"__winex11_standalone_tray", nullptr);
+    for (const wchar_t* tray : {L"__winex11_standalone_tray", L"Shell_TrayWnd"})
+        if (HWND h = FindWindowW(tray, nullptr)) return h;
+    return nullptr;
 }
 bool wineTrayShows() {
     return wineTray() && IsWindowVisible(wineTray());
+}
+// The window of the program's icon in it.
+HWND wineTrayIcon() {
+    for (const wchar_t* icon : {L"__winex11_tray_icon", L"__wine_tray_icon"})
+        if (HWND h = FindWindowExW(wineTray(), nullptr, icon, nullptr)) return h;
+    return nullptr;
 }
 
 // A balloon is a tooltip window of explorer's process, on screen.
@@ -110,7 +119,7 @@ TEST_F(Warning, AClickOnTheIconBringsTheMainWindowToTheFrontAndTheRunGoesOn) {
     warn();
     click(at("Command1"));
     ASSERT_TRUE(program.pumpUntil([&] { return GetForegroundWindow() == program.window(WindowId::About); }, kWaitMs));
-    HWND icon = GetWindow(wineTray(), GW_CHILD);
+    HWND icon = wineTrayIcon();
     ASSERT_TRUE(icon) << "Wine's window of the icon";
     POINT cursor{};
     GetCursorPos(&cursor);

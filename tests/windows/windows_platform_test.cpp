@@ -12,6 +12,23 @@
 namespace tarvix::test {
 namespace {
 
+// What a crashed earlier run left in a folder of the same name (Wine hands out
+// the same process ids again), and the folder: the files of its top level.
+void removeLeftovers(const std::wstring& folder) {
+    WIN32_FIND_DATAW found;
+    HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring path = folder + L"\\" + found.cFileName;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileW(path.c_str());
+        } while (FindNextFileW(h, &found));
+        FindClose(h);
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
 // A temporary folder with files in it, removed with them.
 class Folder {
 public:
@@ -19,6 +36,9 @@ public:
         char temp[MAX_PATH];
         GetTempPathA(MAX_PATH, temp);
         path_ = std::string(temp) + "tarvix-platform-" + std::to_string(GetCurrentProcessId());
+        wchar_t wide[MAX_PATH];
+        GetTempPathW(MAX_PATH, wide);
+        removeLeftovers(std::wstring(wide) + L"tarvix-platform-" + std::to_wstring(GetCurrentProcessId()));
         CreateDirectoryA(path_.c_str(), nullptr);
     }
     ~Folder() {
@@ -148,6 +168,7 @@ TEST(ShellOpen, HandsTheShellItsTextWithAllItsCharacters) {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     const std::wstring folder = std::wstring(temp) + L"tarvix-Prüfung-ÄÖÜß-" + std::to_wstring(GetCurrentProcessId());
+    removeLeftovers(folder);
     ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
     wchar_t system[MAX_PATH];
     GetSystemDirectoryW(system, MAX_PATH);

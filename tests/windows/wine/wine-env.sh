@@ -173,6 +173,11 @@ tarvix_wine_start() {
     mkdir -p "$(dirname "$prefix")"
 
     export WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all
+    # Wine maps file names through the POSIX locale: without a UTF-8 one (none
+    # set, as under su - or in a minimal image) no name beyond ASCII can be made.
+    if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then
+        export LC_ALL=C.UTF-8
+    fi
     # No Mono or Gecko install prompt, and no menu entries written to $HOME.
     export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
 
