@@ -16,9 +16,11 @@ JOBS    ?= $(shell nproc)
 RUN_PACKAGES := cmake make g++ qt6-base-dev qt6-qpa-plugins qt6-wayland qt6-translations-l10n libxcb1-dev
 HEADLESS_PACKAGES := xvfb imagemagick
 # make run-windows: cross-building Tarvix.exe and running it under Wine with
-# the fonts its windows are drawn in.
+# the fonts its windows are drawn in, and the X libraries that Wine's X11
+# driver loads when present (alpha blending, screen sizes, input, cursors).
 RUN_WINDOWS_PACKAGES := cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
-                        wine wine64 fonts-wine fonts-liberation2 fonts-dejavu-core
+                        wine wine64 fonts-wine fonts-liberation2 fonts-dejavu-core \
+                        libxrender1 libxrandr2 libxi6 libxcursor1 libxinerama1
 # make test, on top of both: GoogleTest (its source for the cross-built
 # tests), Clang for the fuzzer and its sanitizer runtime, a virtual X
 # display, private D-Bus buses with python3-dbusmock, the desktop-file
