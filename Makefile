@@ -104,6 +104,11 @@ run-windows:
 # The Linux program with its desktop entry, icons and AppStream data.
 install: native
 	DESTDIR="$(DESTDIR)" cmake --install $(NATIVE) --prefix "$(PREFIX)"
+	cp $(NATIVE)/install_manifest.txt $(NATIVE)/installed-files.txt
+
+# What make install put there goes again (by $(NATIVE)/installed-files.txt).
+uninstall:
+	DESTDIR="$(DESTDIR)" tools/uninstall.sh $(NATIVE)/installed-files.txt
 
 # The Linux program as a Debian package, build/tarvix_<version>_amd64.deb, under /usr.
 deb: native
@@ -111,7 +116,7 @@ deb: native
 	cpack --config $(NATIVE)/CPackConfig.cmake -B $(abspath $(NATIVE))/deb
 	rm -f build/tarvix_*_amd64.deb
 	cp $(NATIVE)/deb/tarvix_*_amd64.deb build/
-	lintian build/tarvix_*_amd64.deb
+	lintian -I --pedantic build/tarvix_*_amd64.deb
 
 screenshots:
 	$(MAKE) build EXTRA_PACKAGES="$(SCREENSHOT_PACKAGES)"
