@@ -8,46 +8,56 @@ FUZZ    := build/fuzz
 FUZZ_SECONDS ?= 600
 JOBS    ?= $(shell nproc)
 
-# Debian 12 packages the build and the tests need. The Linux program: Qt 6
-# with its xcb, wayland and offscreen platforms, libxcb, Qt's own texts in
-# German; its tests: private D-Bus buses with python3-dbusmock, the
-# desktop-file checkers, the accessibility bus with its Python client (to read
-# the windows as a screen reader does), a headless weston, xdotool and xprop
-# on a virtual X display, lintian for the Debian package.
-LINUX_PACKAGES := qt6-base-dev qt6-qpa-plugins qt6-wayland qt6-translations-l10n libxcb1-dev \
-                  dbus python3-dbusmock desktop-file-utils appstream \
-                  at-spi2-core python3-pyatspi weston xdotool x11-utils lintian
-PACKAGES := cmake make g++ libgtest-dev googletest python3 clang libclang-rt-dev \
-            g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
-            wine wine64 xvfb xauth imagemagick \
-            fonts-wine fonts-liberation2 fonts-dejavu-core clang-format \
-            $(LINUX_PACKAGES)
+# Debian 12 packages, each target installing what it needs and no more
+# (tools/install-packages.sh, which waits for another apt's lock).
+# make run: building and running the Linux program, Qt 6 with its xcb,
+# wayland and offscreen platforms and Qt's own texts in German; without a
+# display of the user's also a virtual one and the tool for its screenshot.
+RUN_PACKAGES := cmake make g++ qt6-base-dev qt6-qpa-plugins qt6-wayland qt6-translations-l10n libxcb1-dev
+HEADLESS_PACKAGES := xvfb imagemagick
+# make run-windows: cross-building Tarvix.exe and running it under Wine with
+# the fonts its windows are drawn in, and the X libraries that Wine's X11
+# driver loads when present (alpha blending, screen sizes, input, cursors).
+RUN_WINDOWS_PACKAGES := cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
+                        wine wine64 fonts-wine fonts-liberation2 fonts-dejavu-core \
+                        libxrender1 libxrandr2 libxi6 libxcursor1 libxinerama1
+# make test, on top of both: GoogleTest (its source for the cross-built
+# tests), Clang for the fuzzer and its sanitizer runtime, a virtual X
+# display, private D-Bus buses with python3-dbusmock, the desktop-file
+# checkers, the accessibility bus with its Python client (to read the windows
+# as a screen reader does), a headless weston, xdotool and xprop on a
+# virtual X display, the Debian package's tools (dpkg-shlibdeps,
+# dpkg-buildflags) and lintian.
+TEST_PACKAGES := $(RUN_PACKAGES) $(RUN_WINDOWS_PACKAGES) $(HEADLESS_PACKAGES) \
+                 libgtest-dev googletest python3 clang libclang-rt-dev xauth clang-format \
+                 dbus python3-dbusmock desktop-file-utils appstream at-spi2-core python3-pyatspi \
+                 weston xdotool x11-utils dpkg-dev lintian
 # The Linux benchmarks: the peers, a bounded load, clicks and map events on the virtual display.
 BENCH_PACKAGES := hyperfine time x11-utils qshutdown kshutdown stress-ng xdotool
 # The Linux screenshots get their window frames from openbox.
 SCREENSHOT_PACKAGES := openbox
+# make run without a display of the user's shows the program on a virtual one.
+ifeq ($(DISPLAY)$(WAYLAND_DISPLAY),)
+RUN_PACKAGES += $(HEADLESS_PACKAGES)
+RUN_WINDOWS_PACKAGES += $(HEADLESS_PACKAGES)
+endif
+INSTALL := tools/install-packages.sh
 # make test-debian13 / test-debian12: where their chroots stay between runs; a
 # machine-wide cache spares a clean clone the debootstrap.
 DEBIAN_CHROOTS ?= build/chroot
 # They are made anew when this list changes.
-CHROOT_PACKAGES := $(PACKAGES)
-SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+CHROOT_PACKAGES := $(TEST_PACKAGES)
 # make install: where the Linux program goes; DESTDIR stages it elsewhere.
 PREFIX ?= /usr/local
 
 .PHONY: all deps build native windows asan fuzzer test test-native test-debian13 test-debian12 \
-        test-debian13-native test-debian12-native fuzz run run-windows install deb screenshots bench format clean
+        test-debian13-native test-debian12-native fuzz run run-windows install uninstall deb screenshots \
+        bench format clean
 
 all: build
 
 deps:
-	@missing=$$(for p in $(PACKAGES) $(EXTRA_PACKAGES); do \
-	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
-	if [ -n "$$missing" ]; then \
-	    echo "Installing:" $$missing; \
-	    $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -q && \
-	    $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $$missing; \
-	fi
+	@$(INSTALL) $(TEST_PACKAGES) $(EXTRA_PACKAGES)
 
 build: native windows asan fuzzer
 
@@ -93,17 +103,30 @@ fuzz: fuzzer
 	$(FUZZ)/tests/fuzz/main_window_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=1024 \
 	    -artifact_prefix=$(FUZZ)/artifacts/ $(FUZZ)/corpus tests/fuzz/corpus
 
-# The native Linux program; on a virtual display when there is none.
-run: native
-	tests/linux/run-tarvix.sh $(NATIVE)/tarvix
+# The native Linux program alone, built in the tree of make native; on a
+# virtual display when there is none. It runs until its window is closed or
+# Ctrl+C.
+run:
+	@$(INSTALL) $(RUN_PACKAGES)
+	cmake -S . -B $(NATIVE) -DTARVIX_WERROR=ON
+	cmake --build $(NATIVE) -j $(JOBS) --target tarvix
+	@tests/linux/run-tarvix.sh $(NATIVE)/tarvix
 
-# Tarvix.exe under Wine.
-run-windows: windows
-	tests/windows/wine/run-tarvix.sh $(WINDOWS)/Tarvix.exe
+# Tarvix.exe alone under Wine, built in the tree of make windows.
+run-windows:
+	@$(INSTALL) $(RUN_WINDOWS_PACKAGES)
+	cmake -S . -B $(WINDOWS) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DTARVIX_WERROR=ON
+	cmake --build $(WINDOWS) -j $(JOBS) --target Tarvix
+	@tests/windows/wine/run-tarvix.sh $(WINDOWS)/Tarvix.exe
 
 # The Linux program with its desktop entry, icons and AppStream data.
 install: native
 	DESTDIR="$(DESTDIR)" cmake --install $(NATIVE) --prefix "$(PREFIX)"
+	cp $(NATIVE)/install_manifest.txt $(NATIVE)/installed-files.txt
+
+# What make install put there goes again (by $(NATIVE)/installed-files.txt).
+uninstall:
+	DESTDIR="$(DESTDIR)" tools/uninstall.sh $(NATIVE)/installed-files.txt
 
 # The Linux program as a Debian package, build/tarvix_<version>_amd64.deb, under /usr.
 deb: native
@@ -111,7 +134,7 @@ deb: native
 	cpack --config $(NATIVE)/CPackConfig.cmake -B $(abspath $(NATIVE))/deb
 	rm -f build/tarvix_*_amd64.deb
 	cp $(NATIVE)/deb/tarvix_*_amd64.deb build/
-	lintian build/tarvix_*_amd64.deb
+	lintian -I --pedantic build/tarvix_*_amd64.deb
 
 screenshots:
 	$(MAKE) build EXTRA_PACKAGES="$(SCREENSHOT_PACKAGES)"

@@ -1,5 +1,8 @@
 #include "dbus_caller.hpp"
 
+#include <QDBusPendingCallWatcher>
+#include <QEventLoop>
+
 namespace tarvix::linux {
 
 QDBusMessage DBusCaller::call(const QString& service,
@@ -12,7 +15,16 @@ QDBusMessage DBusCaller::call(const QString& service,
     // Lets the service ask polkit interactively where the method itself has
     // no "interactive" argument (a session's Lock and Terminate).
     m.setInteractiveAuthorizationAllowed(true);
-    return connection_.call(m, QDBus::BlockWithGui, timeoutMs_);
+    // Qt's own BlockWithGui loses an answer that arrives before its wait has
+    // begun (more often the busier the machine) and then waits for ever; the
+    // watcher takes an early answer into account under its lock.
+    QDBusPendingCallWatcher watcher(connection_.asyncCall(m, timeoutMs_));
+    if (!watcher.isFinished()) {
+        QEventLoop loop;
+        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+        if (!watcher.isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return watcher.reply();
 }
 
 bool DBusCaller::succeeds(const QString& service,

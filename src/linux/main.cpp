@@ -9,6 +9,7 @@
 #include "application.hpp"
 #include "display.hpp"
 #include "linux_platform.hpp"
+#include "quit_signals.hpp"
 #include "shell.hpp"
 #include "tarvix_version.h"
 
@@ -48,6 +49,7 @@ int main(int, char** argv) {
     platform.setModalHost(&shell);
     qtApp.onFailure = [&shell] { shell.fail(); };
     platform.onWarningCancelled([&shell] { shell.forward([](tarvix::App& a) { a.warningCancelled(); }); });
+    const tarvix::qt::QuitSignals quitSignals([&shell] { shell.quitRequested(); });
     shell.start();
     const int result = shell.run();
     platform.onWarningCancelled(nullptr);

@@ -27,7 +27,7 @@ void Shell::start() {
 
 int Shell::run() {
     if (failed_) return kFailedExitCode;
-    if (app_.ended()) return 0;
+    if (app_.ended() || quitting_) return 0;
     looping_ = true;
     const int result = QCoreApplication::exec();
     looping_ = false;
@@ -95,6 +95,17 @@ void Shell::dispose(std::unique_ptr<FormWidget> window) {
     std::erase_if(dying_, [](const QPointer<FormWidget>& w) { return w.isNull(); });
     dying_.emplace_back(window.get());
     window.release()->deleteLater();
+}
+
+void Shell::quitRequested() {
+    if (failed_ || app_.ended()) return;
+    for (const WindowId id : {WindowId::About, WindowId::Main})
+        if (app_.loaded(id)) forward([id](App& a) { a.closeRequested(id); });
+    if (app_.ended()) return;
+    // Before the event loop runs (a bus call's wait at the start), exit()
+    // would be forgotten by exec().
+    quitting_ = true;
+    if (looping_) QCoreApplication::exit(0);
 }
 
 bool Shell::windowLost(std::uint32_t nativeId) {

@@ -51,6 +51,9 @@ public:
     // told in a box, and the event loop ends with kFailedExitCode. Once only;
     // no event reaches the core afterwards.
     void fail() noexcept;
+    // Ctrl+C or a kill: the windows close as by the user; whatever takes no
+    // close (the splash) ends with the event loop.
+    void quitRequested();
     bool failed() const { return failed_; }
 
     // Before the platform waits: every window in line, real timers included,
@@ -88,6 +91,7 @@ private:
     std::unique_ptr<FormWidget> preparedMain_;
     bool preparing_ = false;
     bool looping_ = false;
+    bool quitting_ = false;
     bool failed_ = false;
     LostWindows lostWindows_;
 };

@@ -3,10 +3,11 @@
 # it into a throwaway root and checks what apt would install: the files under
 # /usr, the control fields, and that lintian finds no error.
 #
-#   check-deb.sh BUILD_DIR APP_ID VERSION
+#   check-deb.sh BUILD_DIR APP_ID VERSION RELEASE_DATE
 set -uo pipefail
 
-build="$1" id="$2" version="$3"
+build="$1" id="$2" version="$3" released="$4"
+repo="$(cd "$(dirname "$0")/../.." && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -49,7 +50,20 @@ for lib in libqt6widgets6 libqt6dbus6 libc6; do
     check "Depends on $lib" grep -q "^Depends:.*\b$lib\b" "$work/control/control"
 done
 
-lintian --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1
+# The changelog's entry is dated the release's day.
+check "changelog dated $released" bash -c \
+    "gzip -dc '$root/usr/share/doc/tarvix/changelog.gz' | grep -q -F -- \"\$(LC_ALL=C date -u -R -d '$released 00:00:00')\""
+# The pictures of the software centres are the Linux program's own, as docs/ has them.
+images="$(sed -n 's|.*<image>\(.*\)</image>.*|\1|p' "$root/usr/share/metainfo/$id.metainfo.xml")"
+check "AppStream screenshots" test -n "$images"
+for image in $images; do
+    name="${image##*/}"
+    check "screenshot $name is a Linux picture of docs/" bash -c "[[ '$name' == linux-*.png ]] && test -s '$repo/docs/$name'"
+done
+
+lintian -I --pedantic --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1
 check "lintian reports no error" bash -c "! grep -q '^E:' '$work/lintian.log'"
-grep -E '^[EW]:' "$work/lintian.log"
+# Debian's hardening: fortified functions, relocations read-only and bound at once.
+check "lintian reports no hardening-no-* tag" bash -c "! grep -q 'hardening-no-' '$work/lintian.log'"
+grep -E '^[EWIP]:' "$work/lintian.log"
 exit "$fail"

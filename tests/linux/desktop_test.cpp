@@ -34,6 +34,8 @@ public:
         for (int tries = 0; tries < 20 && display_.isEmpty(); ++tries) {
             const QString name = ":" + QString::number(next++);
             xvfb_.setProgram("Xvfb");
+            // -noreset: one program ends and the next one connects at once,
+            // which a reset between them would refuse.
             // Its log is nobody's to read: a full pipe would stop the server.
             xvfb_.setStandardErrorFile(QProcess::nullDevice());
             xvfb_.setArguments({name,
@@ -43,7 +45,8 @@ public:
                                 "0",
                                 QString("%1x%2x24").arg(width).arg(height),
                                 "-nolisten",
-                                "tcp"});
+                                "tcp",
+                                "-noreset"});
             xvfb_.start();
             if (xvfb_.waitForReadyRead(10000)) {
                 display_ = name;

@@ -164,8 +164,24 @@ void MessageBoxes::poll() {
     }
     for (auto& [box, since] : open_) {
         if (!box || !box->isVisible() || clock.elapsed() - since < closeAfterMs_) continue;
+        if (held(clock.elapsed() - since)) continue;
         if (QAbstractButton* ok = box->button(QMessageBox::Ok)) QTest::mouseClick(ok, Qt::LeftButton);
     }
+}
+
+void MessageBoxes::holdWhile(std::function<bool()> waiting, int capMs) {
+    waiting_ = std::move(waiting);
+    capMs_ = capMs;
+}
+
+bool MessageBoxes::held(qint64 openMs) {
+    if (!waiting_ || openMs >= capMs_) return false;
+    static QElapsedTimer clock;
+    if (!clock.isValid()) clock.start();
+    if (waiting_()) return true;
+    // A few looks of a 20 ms poll after it happened.
+    if (doneAtMs_ < 0) doneAtMs_ = clock.elapsed();
+    return clock.elapsed() - doneAtMs_ < 200;
 }
 
 VisibleWindows::VisibleWindows() {

@@ -108,11 +108,19 @@ public:
     };
     explicit MessageBoxes(int closeAfterMs = 0, std::function<void(QMessageBox&)> whileOpen = {});
     const std::vector<Box>& seen() const { return seen_; }
+    // A box stays open past closeAfterMs while `waiting` says that what the
+    // test waits for behind it has not happened yet, at most `capMs`; then a
+    // little longer, for whoever looks at it while it is open.
+    void holdWhile(std::function<bool()> waiting, int capMs);
 
 private:
     void poll();
+    bool held(qint64 openMs);
     int closeAfterMs_;
     std::function<void(QMessageBox&)> whileOpen_;
+    std::function<bool()> waiting_;
+    int capMs_ = 0;
+    qint64 doneAtMs_ = -1;
     QTimer timer_;
     std::vector<Box> seen_;
     std::vector<std::pair<QPointer<QMessageBox>, qint64>> open_;

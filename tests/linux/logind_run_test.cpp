@@ -21,7 +21,12 @@
 namespace tarvix::test {
 namespace {
 
-const QString kHang = "import time\ntime.sleep(1.5)";
+// A logind that is silent for far longer than the platform waits for it.
+const QString kHang = "import time\ntime.sleep(5)";
+// Waits, not measurements: an answer that comes, however loaded the machine,
+// comes well within the first; the silent case waits the second.
+constexpr int kAnswerTimeoutMs = 30000;
+constexpr int kSilenceTimeoutMs = 300;
 const QString kGnome = "org.gnome.SessionManager";
 
 struct RunCase {
@@ -33,6 +38,7 @@ struct RunCase {
     std::size_t calls;
     QString box;  // "": none
     bool runs;    // false: the start is refused and the window stays
+    int replyTimeoutMs = kAnswerTimeoutMs;
 };
 
 const RunCase kCases[] = {
@@ -61,7 +67,8 @@ const RunCase kCases[] = {
      "Suspend",
      1,
      "Das System hat auf die Aktion „Standby“ nicht geantwortet.",
-     true},
+     true,
+     kSilenceTimeoutMs},
     {"Ruhezustand impossible",
      "Ruhezustand",
      [](DBusMock& l, auto&) { l.addMethod(kLogindManager, "CanHibernate", "", "s", "ret = 'na'"); },
@@ -102,7 +109,7 @@ private slots:
         if (c.setUp) c.setUp(*logind, others);
 
         linux::LinuxPlatform platform;
-        platform.setReplyTimeout(300);
+        platform.setReplyTimeout(c.replyTimeoutMs);
         // The mocks answer the question at once; a loaded machine must not
         // turn that into "unknown".
         platform.setCapabilityTimeout(5000);
@@ -117,7 +124,7 @@ private slots:
             return w ? w->control(mainWindow().rowOf(name)) : nullptr;
         };
         // The splash gives way on its own timer; then the user sets 3 s and starts.
-        QTRY_VERIFY_WITH_TIMEOUT(widget("cmd_start") != nullptr, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(widget("cmd_start") != nullptr, 30000);
         chooseByKeys(qobject_cast<QComboBox*>(widget("cmbmodus")), c.mode);
         typeOver(qobject_cast<QLineEdit*>(widget("txtSek")), "3");
         QTest::mouseClick(widget("cmd_start"), Qt::LeftButton);
@@ -152,7 +159,8 @@ private slots:
             timedOut = true;
             QCoreApplication::exit(-1);
         });
-        deadline.start(15000);
+        // A few seconds unloaded; generous for a loaded machine.
+        deadline.start(90000);
         const int result = shell.run();
         platform.setModalHost(nullptr);
 

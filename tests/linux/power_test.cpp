@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "command_words.hpp"
+#include "dbus_caller.hpp"
 #include "linux_platform.hpp"
 #include "test_main.hpp"
 
@@ -100,6 +101,15 @@ private slots:
             QCOMPARE(pid.type(), QDBusMessage::ReplyMessage);
             QCOMPARE(pid.arguments().value(0).toUInt(), static_cast<quint32>(daemon));
         }
+    }
+
+    // Blocking calls whose answers come at once, one after another, as the
+    // bus daemon gives them: each returns. An answer that arrives before the
+    // wait for it has begun is not lost (the wait would never end).
+    void quickAnswersAreNeverMissed() {
+        const tarvix::linux::DBusCaller bus(QDBusConnection::sessionBus(),
+                                            tarvix::linux::LinuxPlatform::kDefaultReplyTimeoutMs);
+        for (int i = 0; i < 5000; ++i) QVERIFY(bus.hasOwner(QStringLiteral("org.freedesktop.DBus")));
     }
 
     void init() {

@@ -203,9 +203,13 @@ private slots:
             for (const auto& w : windows) seen.destroyedUnder = seen.destroyedUnder || w.isNull();
         });
         look.start(20);
+        // What must happen behind the box is waited for, however slow the
+        // machine; what must not is given the box's usual time.
+        if (c.actionsWhileOpen > 0)
+            boxes.holdWhile([&] { return p.platform.performed.size() < c.actionsWhileOpen; }, 30000);
         QTimer::singleShot(0, [&] { c.open(p); });
 
-        QCOMPARE(p.runLoop(15000), 0);
+        QCOMPARE(p.runLoop(60000), 0);
         QCOMPARE(boxes.seen().size(), std::size_t{1});
         QCOMPARE(boxes.seen()[0].text, c.box);
         QVERIFY2(!seen.destroyedUnder, "a window was destroyed under the open box");

@@ -9,7 +9,7 @@ set -euo pipefail
 build="$1" id="$2" has_program="$3"
 prefix=/usr/local
 dest="$(mktemp -d)"
-trap 'rm -rf "$dest"' EXIT
+trap 'rm -rf "$dest" "$dest.files"' EXIT
 
 DESTDIR="$dest" cmake --install "$build" --prefix "$prefix" >/dev/null
 root="$dest$prefix"
@@ -35,4 +35,13 @@ check "entry names its icon" grep -qx "Icon=$id" "$root/share/applications/$id.d
 if [ "$has_program" = 1 ]; then
     check "program" test -x "$root/bin/tarvix"
 fi
+
+# make uninstall: by the list of the install, every file goes and nothing else.
+list="$dest.files"
+cp "$build/install_manifest.txt" "$list"
+touch "$root/share/applications/other.desktop"
+DESTDIR="$dest" "$(dirname "$0")/../../tools/uninstall.sh" "$list" >/dev/null
+check "uninstall leaves none of its files" test -z "$(find "$dest" -type f ! -name other.desktop)"
+check "uninstall leaves other files" test -f "$root/share/applications/other.desktop"
+check "uninstall takes its list" test ! -e "$list"
 exit "$fail"

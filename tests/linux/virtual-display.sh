@@ -7,7 +7,9 @@
 start_virtual_display() {
     local fdfile
     fdfile="$(mktemp)"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
+    # -noreset: by default Xvfb resets when its last client leaves, and a
+    # program that connects during the reset fails.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fdfile" >/dev/null 2>&1 &
     VIRTUAL_XVFB_PID=$!
     for _ in $(seq 100); do
         [ -s "$fdfile" ] && break

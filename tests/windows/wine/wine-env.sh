@@ -50,7 +50,9 @@ _tw_start_xvfb() {
     local log="$WINEPREFIX.xvfb.log" i
     for (( ; n < last; n++ )); do
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp </dev/null >"$log" 2>&1 &
+        # -noreset: no reset when the last client leaves, which a program
+        # connecting just then would not survive.
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset </dev/null >"$log" 2>&1 &
         _tw_xvfb_pid=$!
         # Another run may grab the same number between our check and Xvfb's
         # own lock; then this Xvfb dies and we move on to the next number.
@@ -172,6 +174,12 @@ tarvix_wine_start() {
     prefix="$(realpath -m "$prefix")"
     mkdir -p "$(dirname "$prefix")"
 
+    # Wine maps file names through the POSIX locale's character set: without
+    # a UTF-8 locale (none set, as in a container or after `su -`) a name
+    # such as "Prüfung" cannot be made at all. C.UTF-8 is on every Debian.
+    if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then
+        export LC_ALL=C.UTF-8
+    fi
     export WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all
     # Wine maps file names through the POSIX locale: without a UTF-8 one (none
     # set, as under su - or in a minimal image) no name beyond ASCII can be made.
