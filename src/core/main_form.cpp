@@ -13,6 +13,8 @@ namespace {
 
 // How long before the action the desktop warns of it.
 constexpr std::int64_t kWarnSeconds = 60;
+// A gap between two looks at the run longer than this was no late tick.
+constexpr std::int64_t kGapMs = 10000;
 
 int wholeNumber(const Control& field) {
     return roundHalfEven(leadingNumber(field.text()));
@@ -186,13 +188,13 @@ void MainForm::resumed() {
     lookAtRun();
 }
 
-bool MainForm::interruptedSinceLastLook() {
+MainForm::Gap MainForm::gapSinceLastLook() {
     // More than a few seconds between two ticks of a second: not a late tick
     // of a busy desktop, but a computer that could not run the program.
-    constexpr std::int64_t kGapMs = 10000;
     const std::int64_t nowMs = app_.platform().monotonicMs();
     const LocalDateTime wall = app_.platform().localNow();
-    const bool gap = woke_ || nowMs - lastLookMs_ > kGapMs || secondsBetween(lastLookWall_, wall) * 1000 > kGapMs;
+    Gap gap = woke_ ? Gap::WokeOnly : Gap::None;
+    if (nowMs - lastLookMs_ > kGapMs || secondsBetween(lastLookWall_, wall) * 1000 > kGapMs) gap = Gap::OnTheClocks;
     woke_ = false;
     lastLookMs_ = nowMs;
     lastLookWall_ = wall;
@@ -208,7 +210,12 @@ std::optional<std::int64_t> MainForm::heldSecondsLeft() {
 }
 
 void MainForm::lookAtRun() {
-    const bool interrupted = interruptedSinceLastLook();
+    const Gap gap = gapSinceLastLook();
+    // Windows tells of one wake twice; a word that follows the minute held for
+    // it at once holds no fresh one.
+    const bool sameWake =
+        gap == Gap::WokeOnly && heldSinceMs_ && app_.platform().monotonicMs() - *heldSinceMs_ <= kGapMs;
+    const bool interrupted = gap != Gap::None && !sameWake;
     // Seconds to the run's own moment; the action is due at 0 or below.
     std::int64_t left = 0;
     if (countdownMode()) {

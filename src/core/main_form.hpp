@@ -86,7 +86,8 @@ private:
     std::int64_t lastLookMs_ = 0;
     LocalDateTime lastLookWall_{};
     bool woke_ = false;  // the platform said so since the last look
-    bool interruptedSinceLastLook();
+    enum class Gap { None, WokeOnly, OnTheClocks };
+    Gap gapSinceLastLook();
     // After such a gap the run does not act within a minute of it: the
     // monotonic moment that minute began, while it holds the action.
     std::optional<std::int64_t> heldSinceMs_;

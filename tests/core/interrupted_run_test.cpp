@@ -180,6 +180,19 @@ TEST_F(Resumed, ARunWithinAMinuteOfItsMomentIsWarnedAtOnceAndHeldAMinute) {
     EXPECT_EQ(shown(), 2u);
 }
 
+TEST_F(Resumed, TwoWordsOfOneWakeHoldOneMinuteAndWarnOnce) {
+    enterTimes("0", "01", "30");
+    click("cmd_start");
+    runFor(45 * 1000);
+    app.resumed();
+    runFor(2000);
+    app.resumed();
+    EXPECT_EQ(shown(), 2u) << "the minute's warning and the wake's";
+    EXPECT_EQ(status(), "Countdown: 00:00:58");
+    runFor(58 * 1000);
+    EXPECT_TRUE(fired());
+}
+
 TEST_F(Resumed, ARunFarFromItsMomentGoesOnUnchanged) {
     enterTimes("0", "10", "00");
     click("cmd_start");
