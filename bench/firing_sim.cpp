@@ -161,7 +161,10 @@ int main() {
         "start + N + 0.5 s: a late tick moves the moment by less than one tick interval, a lost tick delays it\n"
         "only until the next tick that arrives, and wall-clock steps do nothing. Tick counting falls behind by\n"
         "every late millisecond and every lost tick. The clock time compares the\n"
-        "wall clock on every tick: a step forward fires that much earlier (at once when it jumps over the target),\n"
-        "a step back that much later; tick counting would ignore the step.\n");
+        "wall clock on every tick: a step forward fires that much earlier, a step back that much later; tick\n"
+        "counting would ignore the step. A step of more than ten seconds that leaves the run due or within a\n"
+        "minute of its moment counts as a computer that could not run (as after a sleep), in either mode: the\n"
+        "warning comes again and the action a minute after the step, so the 10 s runs and the clock times it\n"
+        "jumps over fire that minute after it.\n");
     return 0;
 }

@@ -124,12 +124,9 @@ void App::keepAwake(bool on) {
     platform_.keepAwake(on);
 }
 
-void App::warn(const std::string& mode) {
+void App::warn(const std::string& mode, std::int64_t secondsLeft) {
     warning_ = true;
-    std::string text = "„";
-    text += mode;
-    text += "“ in einer Minute.";
-    platform_.showWarning(TARVIX_TITLE, text);
+    platform_.showWarning(TARVIX_TITLE, warningText(mode, secondsLeft));
 }
 
 void App::withdrawWarning() {
@@ -235,6 +232,10 @@ void App::closeRequested(WindowId id) {
 void App::warningCancelled() {
     if (!warning_) return;
     click(WindowId::Main, mainWindow().rowOf("cmd_stop"));
+}
+
+void App::resumed() {
+    dispatch(WindowId::Main, [](Form& f) { static_cast<MainForm&>(f).resumed(); });
 }
 
 void App::warningChosen() {

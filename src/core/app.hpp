@@ -81,6 +81,9 @@ public:
     // the front. Either is dropped once the warning has been withdrawn.
     void warningCancelled();
     void warningChosen();
+    // The computer woke from sleep or hibernation: a run that is due or close
+    // to its moment is warned of again before it acts.
+    void resumed();
 
     // --- used by the windows' handlers ---
     void showMain();
@@ -96,9 +99,10 @@ public:
     // Asks the platform to keep the computer awake, or lets it sleep again;
     // passes on changes only.
     void keepAwake(bool on);
-    // Warns on the desktop that the mode's action comes in a minute; the
-    // warning stands until withdrawn, by the run's end or the main window's.
-    void warn(const std::string& mode);
+    // Warns on the desktop that the mode's action comes in secondsLeft (a
+    // minute or less); the warning stands until withdrawn, by the run's end or
+    // the main window's.
+    void warn(const std::string& mode, std::int64_t secondsLeft);
     void withdrawWarning();
     bool warningShown() const { return warning_; }
     // The locale's general date-time form: short date, a blank, long time; the

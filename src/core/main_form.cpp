@@ -13,6 +13,8 @@ namespace {
 
 // How long before the action the desktop warns of it.
 constexpr std::int64_t kWarnSeconds = 60;
+// A gap between two looks at the run longer than this was no late tick.
+constexpr std::int64_t kGapMs = 10000;
 
 int wholeNumber(const Control& field) {
     return roundHalfEven(leadingNumber(field.text()));
@@ -138,6 +140,11 @@ void MainForm::cmd_start_Click() {
     if (!cmd_stop.enabled() || app_.main() != this) return;
     app_.keepAwake(true);
 
+    heldSinceMs_.reset();
+    woke_ = false;
+    lastLookMs_ = app_.platform().monotonicMs();
+    lastLookWall_ = app_.platform().localNow();
+
     if (countdownMode()) {
         Timer1.setEnabled(true);
         const std::int64_t hours = roundHalfEven(leadingNumber(txtStd.text()) * 3600);
@@ -146,14 +153,16 @@ void MainForm::cmd_start_Click() {
         Timer1.setInterval(1000);
         restSek = roundHalfEven(total);
         countTotal_ = restSek;
-        countStartMs_ = app_.platform().monotonicMs();
+        countStartMs_ = lastLookMs_;
         warnAhead_ = restSek > kWarnSeconds;
         Label5.setText("Aktion wird gestartet");
         Label5.announce();
+        // A run of a minute or less is warned of at once, with its own time.
+        if (!warnAhead_) app_.warn(cmbmodus.text(), restSek);
         return;
     }
 
-    const LocalDateTime now = app_.platform().localNow();
+    const LocalDateTime now = lastLookWall_;
     zielZeit = atTimeOfDay(now, wholeNumber(txtStd2), wholeNumber(txtMin2), wholeNumber(txtSek2));
     if (secondsBetween(now, zielZeit) < 1) {
         zielZeit = addDays(zielZeit, 1);
@@ -163,46 +172,113 @@ void MainForm::cmd_start_Click() {
     } else {
         warnAhead_ = secondsBetween(now, zielZeit) > kWarnSeconds;
         Timer1.setEnabled(true);
+        if (!warnAhead_) app_.warn(cmbmodus.text(), secondsBetween(now, zielZeit));
     }
 }
 
 void MainForm::Timer1_Timer() {
+    lookAtRun();
+}
+
+void MainForm::resumed() {
+    // Before the run has started (the platform still being asked) or after it
+    // has ended there is nothing to look at.
+    if (!Timer1.enabled() || !cmd_stop.enabled()) return;
+    woke_ = true;
+    lookAtRun();
+}
+
+MainForm::Gap MainForm::gapSinceLastLook() {
+    // More than a few seconds between two ticks of a second: not a late tick
+    // of a busy desktop, but a computer that could not run the program.
+    const std::int64_t nowMs = app_.platform().monotonicMs();
+    const LocalDateTime wall = app_.platform().localNow();
+    Gap gap = woke_ ? Gap::WokeOnly : Gap::None;
+    if (nowMs - lastLookMs_ > kGapMs || secondsBetween(lastLookWall_, wall) * 1000 > kGapMs) gap = Gap::OnTheClocks;
+    woke_ = false;
+    lastLookMs_ = nowMs;
+    lastLookWall_ = wall;
+    return gap;
+}
+
+std::optional<std::int64_t> MainForm::heldSecondsLeft() {
+    if (!heldSinceMs_) return std::nullopt;
+    // Whole seconds gone, never rounded up: the action comes no sooner.
+    const std::int64_t held = (app_.platform().monotonicMs() - *heldSinceMs_) / 1000;
+    if (held >= kWarnSeconds) return std::nullopt;
+    return kWarnSeconds - held;
+}
+
+void MainForm::lookAtRun() {
+    const Gap gap = gapSinceLastLook();
+    // Windows tells of one wake twice; a word that follows the minute held for
+    // it at once holds no fresh one.
+    const bool sameWake =
+        gap == Gap::WokeOnly && heldSinceMs_ && app_.platform().monotonicMs() - *heldSinceMs_ <= kGapMs;
+    const bool interrupted = gap != Gap::None && !sameWake;
+    // Seconds to the run's own moment; the action is due at 0 or below.
+    std::int64_t left = 0;
     if (countdownMode()) {
         // Seconds elapsed since the start, to the nearest whole second.
         const std::int64_t elapsedMs = std::max<std::int64_t>(0, app_.platform().monotonicMs() - countStartMs_);
         const std::int64_t e = (elapsedMs + 500) / 1000;
-        if (e >= std::int64_t{countTotal_} + 1) {
+        left = std::int64_t{countTotal_} + 1 - e;
+    } else {
+        left = secondsBetween(app_.platform().localNow(), zielZeit);
+    }
+
+    // A moment that came, or came near, while the computer could not act is
+    // not acted on unseen: warned of again, and a minute to stop it.
+    if (interrupted && left <= kWarnSeconds) {
+        heldSinceMs_ = app_.platform().monotonicMs();
+        warnAhead_ = false;
+        app_.warn(cmbmodus.text(), kWarnSeconds);
+    }
+    const std::optional<std::int64_t> held = heldSecondsLeft();
+    if (!held) heldSinceMs_.reset();
+
+    if (held && *held >= left) {
+        if (countdownMode()) restSek = static_cast<std::int32_t>(std::max<std::int64_t>(0, left - 1));
+        const std::string shown = "Countdown: " + clockText(*held);
+        const bool news = Label5.text().rfind("Countdown: ", 0) != 0;
+        Label5.setText(shown);
+        if (news || interrupted) Label5.announce();
+        return;
+    }
+
+    if (countdownMode()) {
+        if (left <= 0) {
             fire();
             return;
         }
-        restSek = static_cast<std::int32_t>(std::max<std::int64_t>(0, countTotal_ - e));
+        restSek = static_cast<std::int32_t>(left - 1);
         Label5.setText("Countdown: " + clockText(restSek));
         warnWithin(restSek);
         return;
     }
-    const std::int64_t d = secondsBetween(app_.platform().localNow(), zielZeit);
     // The same text each tick: news only the first time, when the run shows.
     const std::string target = "Aktion am: " + app_.generalDate(zielZeit);
     const bool news = Label5.text() != target;
     Label5.setText(target);
     if (news) Label5.announce();
-    if (d < 1) {
+    if (left < 1) {
         fire();
         return;
     }
-    warnWithin(d);
+    warnWithin(left);
 }
 
 void MainForm::warnWithin(std::int64_t secondsLeft) {
     if (!warnAhead_ || secondsLeft > kWarnSeconds) return;
     warnAhead_ = false;
-    app_.warn(cmbmodus.text());
+    app_.warn(cmbmodus.text(), secondsLeft);
 }
 
 void MainForm::fire() {
     Timer1.setEnabled(false);
     cmd_stop.setEnabled(false);
     warnAhead_ = false;
+    heldSinceMs_.reset();
     // Gone before the action, and awake no longer: a suspension must not be
     // held off by the run itself.
     app_.withdrawWarning();
@@ -226,6 +302,7 @@ void MainForm::cmd_stop_Click() {
     for (Control* c : {&opt(0), &opt(1), &cmbmodus}) c->setEnabled(true);
     Timer1.setEnabled(false);
     warnAhead_ = false;
+    heldSinceMs_.reset();
     app_.withdrawWarning();
     app_.keepAwake(false);
     Label5.setText("Aktion gestoppt.");

@@ -5,6 +5,7 @@
 #include <array>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "datetime.hpp"
@@ -34,6 +35,9 @@ public:
     LocalDateTime zielZeit{};
 
     void load() override;
+    // The computer woke: the run is looked at at once, as after a tick that
+    // came late.
+    void resumed();
 
     // Lets through Backspace and the digits; sets every other code to 0.
     static void nurZiffern(std::int16_t& KeyAscii);
@@ -75,6 +79,21 @@ private:
     bool warnAhead_ = false;
     // Warns once, on the first tick with a minute or less to go.
     void warnWithin(std::int64_t secondsLeft);
+
+    // Where both clocks stood at the last look at the run: a gap of more than
+    // a few seconds on either means the computer could not run it meanwhile
+    // (asleep, frozen, or the wall clock set forward).
+    std::int64_t lastLookMs_ = 0;
+    LocalDateTime lastLookWall_{};
+    bool woke_ = false;  // the platform said so since the last look
+    enum class Gap { None, WokeOnly, OnTheClocks };
+    Gap gapSinceLastLook();
+    // After such a gap the run does not act within a minute of it: the
+    // monotonic moment that minute began, while it holds the action.
+    std::optional<std::int64_t> heldSinceMs_;
+    void lookAtRun();
+    // Seconds until the held action may come; nullopt when none is held.
+    std::optional<std::int64_t> heldSecondsLeft();
 };
 
 }  // namespace tarvix

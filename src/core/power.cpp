@@ -25,6 +25,19 @@ std::string performedNotice(std::string_view mode, Performed result) {
     return {};
 }
 
+std::string warningText(std::string_view mode, std::int64_t secondsLeft) {
+    std::string text = "„" + std::string(mode) + "“ ";
+    if (secondsLeft >= 60)
+        text += "in einer Minute.";
+    else if (secondsLeft <= 0)
+        text += "jetzt.";
+    else if (secondsLeft == 1)
+        text += "in einer Sekunde.";
+    else
+        text += "in " + std::to_string(secondsLeft) + " Sekunden.";
+    return text;
+}
+
 std::string impossibleNotice(std::string_view mode) {
     return "Die Aktion „" + std::string(mode) + "“ ist auf diesem Computer nicht möglich.";
 }

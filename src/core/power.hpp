@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <cstddef>
 #include <span>
 #include <string>
@@ -41,6 +42,9 @@ const PowerAction* findPowerAction(std::string_view text);
 
 // The box shown after a request for the mode, or "" when none is due.
 std::string performedNotice(std::string_view mode, Performed result);
+// The warning before the mode's action, secondsLeft before it (a minute at
+// most): "„Neustart“ in einer Minute.", "„Neustart“ in 5 Sekunden.", "„Neustart“ jetzt.".
+std::string warningText(std::string_view mode, std::int64_t secondsLeft);
 // The box shown when the mode cannot be performed here.
 std::string impossibleNotice(std::string_view mode);
 

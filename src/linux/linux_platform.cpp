@@ -160,7 +160,15 @@ bool LinuxPlatform::startProgram(const std::string& commandLine) {
 }
 
 void LinuxPlatform::keepAwake(bool on) {
+    if (on) listenForWake();
     inhibitors_.want(on);
+}
+
+void LinuxPlatform::listenForWake() {
+    if (sleepWatch_) return;
+    sleepWatch_ = std::make_unique<SleepWatch>(QDBusConnection::systemBus(), [this] {
+        if (resumed_) resumed_();
+    });
 }
 
 void LinuxPlatform::openLink(WindowId /*owner*/, const std::string& url) {

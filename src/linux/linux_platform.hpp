@@ -19,6 +19,7 @@
 #include "modal_host.hpp"
 #include "notifications.hpp"
 #include "platform.hpp"
+#include "sleep_watch.hpp"
 
 namespace tarvix::linux {
 
@@ -58,6 +59,7 @@ public:
     // session manager first and falls back to logind only when none runs.
     Performed perform(PowerKind kind) override;
     // Asks and returns at once; the inhibitors are taken as their answers come.
+    // From the first run on, logind's word that the computer woke is heard.
     void keepAwake(bool on) override;
     // The first of the known tools on PATH.
     std::optional<std::string> systemInfoTool() override;
@@ -72,12 +74,20 @@ public:
     void withdrawWarning() override;
     // Where "Abbrechen" on the warning goes: the shell hands it to the core.
     void onWarningCancelled(std::function<void()> cancelled) { warningCancelled_ = std::move(cancelled); }
+    // Where logind's word that the computer woke goes: the shell hands it to the core.
+    void onResumed(std::function<void()> resumed) { resumed_ = std::move(resumed); }
+    // logind's PrepareForSleep is subscribed to.
+    bool listeningForWake() const { return sleepWatch_ && sleepWatch_->listening(); }
 
     // The texts for a given locale; the platform uses the system's.
     static std::string shortDate(const QLocale& locale, const LocalDateTime& t);
     // The locale's long time form without its time zone, which a wall-clock
     // time of the program does not carry.
     static std::string longTime(const QLocale& locale, const LocalDateTime& t);
+
+protected:
+    // Subscribes to logind's PrepareForSleep on the system bus, once.
+    void listenForWake();
 
 private:
     // logind on the system bus, waiting as long as the platform waits.
@@ -90,6 +100,8 @@ private:
     // Made with the first warning; no bus is asked before.
     std::unique_ptr<Notifications> notifications_;
     std::function<void()> warningCancelled_;
+    std::unique_ptr<SleepWatch> sleepWatch_;
+    std::function<void()> resumed_;
 };
 
 }  // namespace tarvix::linux

@@ -50,8 +50,10 @@ int main(int, char** argv) {
     qtApp.onFailure = [&shell] { shell.fail(); };
     platform.onWarningCancelled([&shell] { shell.forward([](tarvix::App& a) { a.warningCancelled(); }); });
     const tarvix::qt::QuitSignals quitSignals([&shell] { shell.quitRequested(); });
+    platform.onResumed([&shell] { shell.forward([](tarvix::App& a) { a.resumed(); }); });
     shell.start();
     const int result = shell.run();
+    platform.onResumed(nullptr);
     platform.onWarningCancelled(nullptr);
     qtApp.onFailure = nullptr;
     platform.setModalHost(nullptr);

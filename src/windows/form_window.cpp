@@ -215,6 +215,7 @@ LRESULT FormWindow::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_SETFOCUS: return onActivate(true);
         case WM_MOUSEMOVE: return onMouseMove();
         case WM_CLOSE: return onClose();
+        case WM_POWERBROADCAST: return onPowerBroadcast(wParam);
         case WM_DPICHANGED: return onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         case DM_GETDEFID: return onGetDefId();
         case WM_NCDESTROY: return onNcDestroy(wParam, lParam);
@@ -312,6 +313,14 @@ LRESULT FormWindow::onMouseMove() {
 LRESULT FormWindow::onClose() {
     if (liveForm()) shell_.forward([&](App& app) { app.closeRequested(id_); });
     return 0;
+}
+
+LRESULT FormWindow::onPowerBroadcast(WPARAM event) {
+    // Every top-level window hears it; the main window, whose run it is, tells
+    // the core. Both kinds of resume may come, one after the other.
+    const bool resumed = event == PBT_APMRESUMEAUTOMATIC || event == PBT_APMRESUMESUSPEND;
+    if (resumed && id_ == WindowId::Main && liveForm()) shell_.forward([](App& app) { app.resumed(); });
+    return TRUE;
 }
 
 LRESULT FormWindow::onActivate(bool active) {

@@ -108,6 +108,7 @@ private:
     LRESULT onDpiChanged(UINT dpi, const RECT& suggested);
     LRESULT onMouseMove();
     LRESULT onClose();
+    LRESULT onPowerBroadcast(WPARAM event);
     LRESULT onGetDefId() const;
     LRESULT onNcDestroy(WPARAM wParam, LPARAM lParam);
 

@@ -1,10 +1,13 @@
 // The warning before the action as a balloon of the notification area. The
 // program's icon is put there for the warning and taken away with it, so
-// nothing stays behind; a click on the balloon or the icon is handed on.
-// shell32 loads with the first warning, never at the start.
+// nothing stays behind; a click on the balloon or the icon is handed on. When
+// the notification area is made afresh (explorer restarted), a standing icon
+// is put there again. shell32 loads with the first warning, never at the start.
 #pragma once
 
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include <functional>
 #include <string>
@@ -36,9 +39,17 @@ public:
 private:
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     bool makeWindow();
+    NOTIFYICONDATAW iconData() const;
+    bool add();
+
+    // Sent to every top-level window when the notification area is new.
+    UINT taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
+    std::wstring title_, text_;
 
     HINSTANCE instance_;
-    HWND window_ = nullptr;  // message-only, the icon's owner
+    // The icon's owner: a top-level window that is never shown, since only
+    // those hear the notification area's broadcast.
+    HWND window_ = nullptr;
     UniqueIcon icon_;
     bool shown_ = false;
     const std::function<void()>* chosen_;

@@ -33,7 +33,8 @@ struct PowerRow {
     bool disableWakeEvent;
 };
 std::span<const PowerRow> powerRows();
-const PowerRow& powerRow(PowerKind kind);
+// The kind's row; nullptr for a kind Windows has no row for, which is refused.
+const PowerRow* powerRow(PowerKind kind);
 
 // Where the platform finds the program's real windows (the owner of a message
 // box, the window handed to the shell's open), and the host that holds them
@@ -77,8 +78,10 @@ public:
 
     // --- what acts on the machine; the tests put records in place of these ---
     // A command line whose program is a tool of the system directory, found
-    // there and nowhere else. False when nothing was started. Does not wait.
-    virtual bool startSystemTool(const std::string& commandLine, WindowState state);
+    // there and nowhere else, and its answer: its exit code, 0 for Accepted,
+    // awaited for kToolAnswerMs while the windows keep painting. Refused when
+    // nothing was started or the tool said no.
+    virtual Performed startSystemTool(const std::string& commandLine, WindowState state);
     // A command line as given (system code page), its program quoted where
     // needed. False when nothing was started. Does not wait.
     virtual bool startProcess(const std::string& commandLine, WindowState state);
@@ -95,9 +98,12 @@ public:
     // bits with its sign, so that True arrives with all bits set.
     bool SuspendSystem(std::int32_t& hibernate, bool& force, bool& disableWakeEvent);
 
+    // How long a started tool of the power table may take to exit.
+    static constexpr DWORD kToolAnswerMs = 5000;
+
     // The program file of a system tool's command line, in the system
     // directory; empty when the first token is no bare file name.
-    static std::wstring systemToolPath(const std::string& commandLine);
+    std::wstring systemToolPath(const std::string& commandLine) const;
     // The command line as startProcess hands it to CreateProcessA: the part
     // that names an existing program quoted. nullopt when none does.
     static std::optional<std::string> processLine(const std::string& commandLine);
@@ -106,6 +112,13 @@ public:
     static bool isProgramFile(const std::string& path);
 
 protected:
+    // Where the tools of the power table are: the system directory; empty
+    // when it cannot be read. Tests put a folder of stand-ins there.
+    virtual std::wstring systemDirectory() const;
+    // Waits for a started tool's exit code, handing on the window messages
+    // meanwhile so that the windows paint and their timers tick.
+    Performed awaitAnswer(HANDLE process, DWORD timeoutMs);
+
     HWND windowOf(WindowId id) const;
     // Which of the program's windows this is, if any.
     std::optional<WindowId> ownerId(HWND owner) const;

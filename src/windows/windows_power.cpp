@@ -1,5 +1,6 @@
 // The Windows platform's power actions: each kind as the command line of a
 // tool of the system directory, or as SetSuspendState from System32's powrprof.
+#include "modal_host.hpp"
 #include "text.hpp"
 #include "win32_handles.hpp"
 #include "windows_platform.hpp"
@@ -36,13 +37,14 @@ std::span<const PowerRow> powerRows() {
     return kPowerRows;
 }
 
-const PowerRow& powerRow(PowerKind kind) {
+const PowerRow* powerRow(PowerKind kind) {
     for (const PowerRow& r : kPowerRows)
-        if (r.kind == kind) return r;
-    return kPowerRows[0];  // every kind has its row; the power-rows test keeps it so
+        if (r.kind == kind) return &r;
+    return nullptr;  // never another row in its place: that would act unasked
 }
 
 Possible WindowsPlatform::canPerform(PowerKind kind) {
+    if (!powerRow(kind)) return Possible::No;
     if (kind != PowerKind::Standby && kind != PowerKind::Hibernate) return Possible::Yes;
     using AllowedFn = BOOLEAN(WINAPI*)();
     const UniqueModule lib = powrprof();
@@ -53,11 +55,15 @@ Possible WindowsPlatform::canPerform(PowerKind kind) {
 }
 
 Performed WindowsPlatform::perform(PowerKind kind) {
-    const PowerRow& r = powerRow(kind);
-    if (r.commandLine) return startSystemTool(r.commandLine, r.state) ? Performed::Accepted : Performed::Refused;
-    std::int32_t hibernate = r.hibernate;
-    bool force = r.force;
-    bool wake = r.disableWakeEvent;
+    const PowerRow* r = powerRow(kind);
+    if (!r) {
+        OutputDebugStringW(L"Tarvix: no power action of this kind on Windows\n");
+        return Performed::Refused;
+    }
+    if (r->commandLine) return startSystemTool(r->commandLine, r->state);
+    std::int32_t hibernate = r->hibernate;
+    bool force = r->force;
+    bool wake = r->disableWakeEvent;
     return SuspendSystem(hibernate, force, wake) ? Performed::Accepted : Performed::Refused;
 }
 
@@ -75,7 +81,14 @@ std::int32_t WindowsPlatform::setSuspendState(std::int32_t hibernate,
     return fn(hibernate != 0, force != 0, disableWakeEvent != 0) ? 1 : 0;
 }
 
-std::wstring WindowsPlatform::systemToolPath(const std::string& commandLine) {
+std::wstring WindowsPlatform::systemDirectory() const {
+    wchar_t dir[MAX_PATH];
+    const UINT n = GetSystemDirectoryW(dir, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return {};
+    return std::wstring(dir, n);
+}
+
+std::wstring WindowsPlatform::systemToolPath(const std::string& commandLine) const {
     const auto begin = commandLine.find_first_not_of(" \t");
     if (begin == std::string::npos) return {};
     const auto end = commandLine.find_first_of(" \t", begin);
@@ -83,27 +96,57 @@ std::wstring WindowsPlatform::systemToolPath(const std::string& commandLine) {
     // Only a bare file name can be a tool of the system directory.
     if (program.find_first_of("\\/:\"") != std::string::npos) return {};
     if (program.find('.') == std::string::npos) program += ".exe";
-    wchar_t dir[MAX_PATH];
-    const UINT n = GetSystemDirectoryW(dir, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) return {};
-    return std::wstring(dir, n) + L"\\" + widen(program);
+    const std::wstring dir = systemDirectory();
+    if (dir.empty()) return {};
+    return dir + L"\\" + widen(program);
 }
 
-bool WindowsPlatform::startSystemTool(const std::string& commandLine, WindowState state) {
+Performed WindowsPlatform::startSystemTool(const std::string& commandLine, WindowState state) {
     // The usual search would look in the current directory first, where a
     // planted shutdown.exe could wait; the system directory alone is asked.
     const std::wstring program = systemToolPath(commandLine);
-    if (program.empty()) return false;
+    if (program.empty()) return Performed::Refused;
     std::wstring line = widen(commandLine);
     STARTUPINFOW si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESHOWWINDOW;
     si.wShowWindow = static_cast<WORD>(state);
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return false;
+    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        OutputDebugStringW((L"Tarvix: " + program + L" did not start\n").c_str());
+        return Performed::Refused;
+    }
     const ProcessHandles started(pi);
-    return true;
+    // shutdown.exe says no by its exit code (1190: one is already scheduled;
+    // 5: not allowed), and the computer stays on.
+    const Performed answer = awaitAnswer(pi.hProcess, kToolAnswerMs);
+    if (answer != Performed::Accepted) OutputDebugStringW((L"Tarvix: " + program + L" did not do it\n").c_str());
+    return answer;
+}
+
+Performed WindowsPlatform::awaitAnswer(HANDLE process, DWORD timeoutMs) {
+    const ModalWait held(windows_);
+    const ULONGLONG until = GetTickCount64() + timeoutMs;
+    for (;;) {
+        const ULONGLONG now = GetTickCount64();
+        const DWORD left = now < until ? static_cast<DWORD>(until - now) : 0;
+        const DWORD woke = MsgWaitForMultipleObjects(1, &process, FALSE, left, QS_ALLINPUT);
+        if (woke == WAIT_OBJECT_0) break;
+        if (woke != WAIT_OBJECT_0 + 1) return woke == WAIT_TIMEOUT ? Performed::NoAnswer : Performed::Refused;
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                // Someone ends the program: its own loop gets the word again.
+                PostQuitMessage(static_cast<int>(msg.wParam));
+                return Performed::NoAnswer;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    DWORD code = 1;
+    if (!GetExitCodeProcess(process, &code)) return Performed::Refused;
+    return code == 0 ? Performed::Accepted : Performed::Refused;
 }
 
 }  // namespace tarvix::win

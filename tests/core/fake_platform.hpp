@@ -36,6 +36,9 @@ public:
     void advance(std::int64_t ms);
     // The user (or daylight saving) moves the wall clock; the monotonic one stays.
     void moveWallClock(std::int64_t ms);
+    // Only the monotonic clock moves, as one that counts a sleep while the
+    // wall clock was set back by as much.
+    void moveMonotonicClock(std::int64_t ms) { monotonic_ += ms; }
     std::int64_t nowMs() const { return monotonic_; }
 
     // --- power ---

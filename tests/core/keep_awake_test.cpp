@@ -50,10 +50,11 @@ public:
     // --- the ways a run ends ---
     void stop() { click("cmd_stop"); }
     void fire() {
-        // A day on the wall clock passes every clock-time target; five seconds
-        // end the countdown.
+        // A day on the wall clock passes every clock-time target, as a sleep
+        // would: the action comes a minute after it, and so does the end of
+        // any countdown.
         fake.moveWallClock(24 * 3600 * 1000);
-        runFor(5000);
+        runFor(65 * 1000);
     }
     void closeMain() { app.closeRequested(WindowId::Main); }
     void closeMainWithAboutOpen() {

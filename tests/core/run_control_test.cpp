@@ -167,16 +167,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunControl, ACountdownIgnoresChangesOfTheWallClock) {
-    paste("txtSek", "30");
+    paste("txtMin", "30");
     click("cmd_start");
     runFor(10000);
-    EXPECT_EQ(status(), "Countdown: 00:00:20");
+    EXPECT_EQ(status(), "Countdown: 00:29:50");
     fake.moveWallClock(3600 * 1000);  // or the computer slept: the monotonic clock stood still
     runFor(1000);
-    EXPECT_EQ(status(), "Countdown: 00:00:19");
+    EXPECT_EQ(status(), "Countdown: 00:29:49");
     fake.moveWallClock(-2 * 3600 * 1000);
     runFor(1000);
-    EXPECT_EQ(status(), "Countdown: 00:00:18");
+    EXPECT_EQ(status(), "Countdown: 00:29:48");
 }
 
 TEST_F(RunControl, StartingAgainAfterAStopCountsTheFullTimeOfTheFields) {
@@ -553,11 +553,16 @@ TEST_F(ClockTime, KeepsTheStatusOfBeforeUntilTheFirstTick) {
     EXPECT_EQ(status(), "Aktion am: 18.12.2026 09:00:00");
 }
 
-TEST_F(ClockTime, AWallClockThatJumpsOverTheTargetFiresOnTheNextTick) {
+TEST_F(ClockTime, AWallClockThatJumpsOverTheTargetActsAMinuteAfterTheJump) {
     startAt("08", "00", "00");
     runFor(1000);
     EXPECT_FALSE(fired());
     fake.moveWallClock(3600 * 1000);
+    runFor(1000);
+    EXPECT_FALSE(fired());
+    EXPECT_EQ(status(), "Countdown: 00:01:00");
+    runFor(59 * 1000);
+    EXPECT_FALSE(fired());
     runFor(1000);
     EXPECT_TRUE(fired());
 }

@@ -1,6 +1,6 @@
 // The desktop warning a minute before the action: shown once, on the tick with
-// a minute or less to go, for a run that had more than a minute at its start;
-// withdrawn however the run ends. "Abbrechen" on it is "Stoppen".
+// a minute or less to go, or at the start of a run of a minute or less, with
+// its own time; withdrawn however the run ends. "Abbrechen" on it is "Stoppen".
 #include <string>
 #include <vector>
 
@@ -39,8 +39,10 @@ struct LengthCase {
     const char* name;
     bool clockTime;  // the clock stands at 07:30:00
     const char *std, *min, *sek;
-    int warnsAfter;  // seconds from the start to the tick that warns; -1: none
+    int warnsAfter;  // seconds from the start to the warning; 0: at the start
+    const char* text;
     const char* statusThen;
+    int firesAfter;  // seconds from the start to the action
 };
 
 void PrintTo(const LengthCase& c, std::ostream* os) {
@@ -49,7 +51,7 @@ void PrintTo(const LengthCase& c, std::ostream* os) {
 
 class WarningLengths : public Warning, public ::testing::WithParamInterface<LengthCase> {};
 
-TEST_P(WarningLengths, OnTheTickWithAMinuteLeftOnlyWhenTheRunHadMore) {
+TEST_P(WarningLengths, AMinuteAheadOrAtTheStartOfAShorterRunAndOnlyOnce) {
     const LengthCase& c = GetParam();
     selectMode("Neustart");
     if (c.clockTime) {
@@ -62,25 +64,20 @@ TEST_P(WarningLengths, OnTheTickWithAMinuteLeftOnlyWhenTheRunHadMore) {
     else
         startCountdown(c.std, c.min, c.sek);
 
-    if (c.warnsAfter < 0) {
-        runFor(25 * 3600 * 1000);
-        EXPECT_TRUE(fired());
-        EXPECT_TRUE(fake.warningCalls.empty());
-        return;
+    if (c.warnsAfter > 0) {
+        runFor((c.warnsAfter - 1) * 1000);
+        EXPECT_TRUE(fake.warningCalls.empty()) << "a second early";
+        runFor(1000);
     }
-    runFor((c.warnsAfter - 1) * 1000);
-    EXPECT_TRUE(fake.warningCalls.empty()) << "a second early";
-    runFor(1000);
     ASSERT_EQ(fake.warningCalls.size(), 1u);
     EXPECT_EQ(fake.warningCalls[0].title, "Tarvix");
-    EXPECT_EQ(fake.warningCalls[0].text, "„Neustart“ in einer Minute.");
+    EXPECT_EQ(fake.warningCalls[0].text, c.text);
     EXPECT_EQ(fake.warningCalls[0].atMs - startMs, c.warnsAfter * 1000);
     EXPECT_EQ(status(), c.statusThen);
 
-    // The action keeps its moment: a countdown fires on the tick after zero,
-    // a clock time on its own second.
-    runFor((c.clockTime ? 59 : 60) * 1000);
-    EXPECT_FALSE(fired());
+    // The warning does not move the action: it keeps its own moment.
+    runFor((c.firesAfter - 1) * 1000 - (fake.nowMs() - startMs));
+    EXPECT_FALSE(fired()) << "a second early";
     EXPECT_EQ(shownOrWithdrawn(), Calls{true}) << "shown once";
     runFor(1000);
     ASSERT_TRUE(fired());
@@ -91,22 +88,65 @@ TEST_P(WarningLengths, OnTheTickWithAMinuteLeftOnlyWhenTheRunHadMore) {
 INSTANTIATE_TEST_SUITE_P(
     Runs,
     WarningLengths,
-    ::testing::Values(LengthCase{"Countdown59s", false, "0", "00", "59", -1, ""},
-                      LengthCase{"Countdown60s", false, "0", "01", "00", -1, ""},
-                      LengthCase{"Countdown61s", false, "0", "01", "01", 1, "Countdown: 00:01:00"},
-                      LengthCase{"Countdown2h", false, "2", "00", "00", 7140, "Countdown: 00:01:00"},
-                      LengthCase{"ClockTime59sAhead", true, "07", "30", "59", -1, ""},
-                      LengthCase{"ClockTime60sAhead", true, "07", "31", "00", -1, ""},
-                      LengthCase{"ClockTime61sAhead", true, "07", "31", "01", 1, "Aktion am: 18.12.2026 07:31:01"},
-                      LengthCase{"ClockTime2hAhead", true, "09", "30", "00", 7140, "Aktion am: 18.12.2026 09:30:00"},
-                      LengthCase{"ClockTimePassedIsTomorrow",
-                                 true,
-                                 "07",
-                                 "00",
-                                 "00",
-                                 (24 * 3600 - 1800) - 60,
-                                 "Aktion am: 19.12.2026 07:00:00"}),
+    ::testing::Values(
+        LengthCase{"Countdown0s", false, "0", "00", "00", 0, "„Neustart“ jetzt.", "Aktion wird gestartet", 1},
+        LengthCase{
+            "Countdown1s", false, "0", "00", "01", 0, "„Neustart“ in einer Sekunde.", "Aktion wird gestartet", 2},
+        LengthCase{"Countdown5s", false, "0", "00", "05", 0, "„Neustart“ in 5 Sekunden.", "Aktion wird gestartet", 6},
+        LengthCase{
+            "Countdown59s", false, "0", "00", "59", 0, "„Neustart“ in 59 Sekunden.", "Aktion wird gestartet", 60},
+        LengthCase{
+            "Countdown60s", false, "0", "01", "00", 0, "„Neustart“ in einer Minute.", "Aktion wird gestartet", 61},
+        LengthCase{"Countdown61s", false, "0", "01", "01", 1, "„Neustart“ in einer Minute.", "Countdown: 00:01:00", 62},
+        LengthCase{
+            "Countdown2h", false, "2", "00", "00", 7140, "„Neustart“ in einer Minute.", "Countdown: 00:01:00", 7201},
+        LengthCase{
+            "ClockTime1sAhead", true, "07", "30", "01", 0, "„Neustart“ in einer Sekunde.", "Tarvix ist bereit", 1},
+        LengthCase{"ClockTime5sAhead", true, "07", "30", "05", 0, "„Neustart“ in 5 Sekunden.", "Tarvix ist bereit", 5},
+        LengthCase{
+            "ClockTime59sAhead", true, "07", "30", "59", 0, "„Neustart“ in 59 Sekunden.", "Tarvix ist bereit", 59},
+        LengthCase{
+            "ClockTime60sAhead", true, "07", "31", "00", 0, "„Neustart“ in einer Minute.", "Tarvix ist bereit", 60},
+        LengthCase{"ClockTime61sAhead",
+                   true,
+                   "07",
+                   "31",
+                   "01",
+                   1,
+                   "„Neustart“ in einer Minute.",
+                   "Aktion am: 18.12.2026 07:31:01",
+                   61},
+        LengthCase{"ClockTime2hAhead",
+                   true,
+                   "09",
+                   "30",
+                   "00",
+                   7140,
+                   "„Neustart“ in einer Minute.",
+                   "Aktion am: 18.12.2026 09:30:00",
+                   7200},
+        LengthCase{"ClockTimePassedIsTomorrow",
+                   true,
+                   "07",
+                   "00",
+                   "00",
+                   (24 * 3600 - 1800) - 60,
+                   "„Neustart“ in einer Minute.",
+                   "Aktion am: 19.12.2026 07:00:00",
+                   24 * 3600 - 1800}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Warning, AbbrechenOnTheWarningOfAShortRunStopsIt) {
+    startCountdown("0", "00", "05");
+    ASSERT_TRUE(fake.warningStands());
+    runFor(2000);
+    app.warningCancelled();
+    EXPECT_FALSE(running());
+    EXPECT_EQ(status(), "Aktion gestoppt.");
+    runFor(60 * 1000);
+    EXPECT_FALSE(fired());
+    EXPECT_EQ(shownOrWithdrawn(), (Calls{true, false}));
+}
 
 TEST_F(Warning, AClockTimeBroughtNearByTheWallClockWarnsOnTheNextTick) {
     chooseClockTime();

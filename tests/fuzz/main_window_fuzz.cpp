@@ -367,6 +367,9 @@ private:
         countdown_ = m->opt(0).selected();
         startMs_ = fake_.nowMs();
         countTotal_ = -1;
+        lookMs_ = startMs_;
+        lookWall_ = fake_.localNow();
+        heldSince_.reset();
         const std::optional<std::size_t> focus = m->focusedRow();
         app_.click(WindowId::Main, row("cmd_start"));
         m = main();
@@ -392,10 +395,28 @@ private:
         }
         const char* const timers[] = {"Timer1", "tblink", "tblink2"};
         MainForm* m = main();
-        const bool due = m && which == 0 && m->Timer1.enabled() && dueNow(*m);
+        const bool looks = m && which == 0 && m->Timer1.enabled();
+        const bool held = looks && heldAfterAGap(*m);
+        const bool due = looks && !held && dueNow(*m);
         const std::size_t actionsBefore = actions();
         app_.timer(WindowId::Main, row(timers[which]));
         if (due && actions() == actionsBefore) breach("a run did not fire on a tick at its moment");
+        if (held && actions() != actionsBefore) breach("a run acted within a minute of a gap it was due in");
+    }
+
+    // A tick more than ten seconds after the last look at the run, on either
+    // clock, that finds it due or within a minute of its moment holds the
+    // action for a whole minute from that tick.
+    bool heldAfterAGap(MainForm& m) {
+        const std::int64_t now = fake_.nowMs();
+        const LocalDateTime wall = fake_.localNow();
+        const bool gap = now - lookMs_ > 10'000 || secondsBetween(lookWall_, wall) > 10;
+        lookMs_ = now;
+        lookWall_ = wall;
+        const std::int64_t left = countdown_ ? std::int64_t{countTotal_} + 1 - (now - startMs_ + 500) / 1000
+                                             : secondsBetween(wall, m.zielZeit);
+        if (gap && left <= 60) heldSince_ = now;
+        return heldSince_ && (now - *heldSince_) / 1000 < 60;
     }
 
     // Whether a tick now must fire the run: the countdown half a second before
@@ -515,6 +536,10 @@ private:
     bool countdown_ = true;
     std::int64_t startMs_ = 0;
     std::int32_t countTotal_ = 0;
+    // The last look at the run, and the moment a gap began to hold its action.
+    std::int64_t lookMs_ = 0;
+    LocalDateTime lookWall_{};
+    std::optional<std::int64_t> heldSince_;
     bool fired_ = false;
 };
 

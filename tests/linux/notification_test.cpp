@@ -124,9 +124,10 @@ private slots:
         server_ = notificationServer(true);
         startCountdown();
         QVERIFY(notified());
-        // The countdown's minute passes at once on the monotonic clock; the
-        // real timer's next tick fires.
-        p_->platform.ms = p_->platform.LinuxPlatform::monotonicMs() + 61 * 1000;
+        // The countdown's minute passes tick by tick on the run's clock; at
+        // once it would be a computer that slept, and held a minute more.
+        p_->platform.ms = p_->platform.LinuxPlatform::monotonicMs();
+        for (int i = 0; i < 63 && !p_->app().ended(); ++i) p_->tick(WindowId::Main, "Timer1");
         QTRY_VERIFY_WITH_TIMEOUT(p_->app().ended(), kWaitMs);
         QCOMPARE(p_->platform.performed.size(), std::size_t{1});
         QTRY_COMPARE_WITH_TIMEOUT(closes().size(), std::size_t{1}, kWaitMs);

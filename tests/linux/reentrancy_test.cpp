@@ -66,6 +66,8 @@ struct Case {
 };
 
 const Case kCases[] = {
+    // A day passing at once is a computer that could not run: the run is held
+    // a minute (here six times as fast as real time), then acts.
     {"the run comes due behind the passed-time notice",
      kPassedNotice,
      [](Program& p) {
@@ -73,9 +75,15 @@ const Case kCases[] = {
          passedClockTime(p);
      },
      [](Program& p) { press(p, WindowId::Main, "cmd_start"); },
-     [](Program& p) { p.platform.now = kNextMorning; },
+     [](Program& p) {
+         p.platform.now = kNextMorning;
+         p.platform.ms = p.platform.LinuxPlatform::monotonicMs();
+         auto* fast = new QTimer(p.window(WindowId::Main));
+         QObject::connect(fast, &QTimer::timeout, [&p] { *p.platform.ms += 120; });
+         fast->start(20);
+     },
      nullptr,
-     1,
+     0,
      1},
     {"the action that could not be started is told, then the program ends",
      kNotStarted,

@@ -33,6 +33,7 @@ std::string TestPlatform::longTime(const LocalDateTime& t) {
 void TestPlatform::keepAwake(bool on) {
     throwIfAsked("keepAwake");
     awake = on;
+    if (on && wakeOnBus) listenForWake();
 }
 
 void TestPlatform::showWarning(const std::string& title, const std::string& text) {

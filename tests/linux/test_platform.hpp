@@ -46,6 +46,9 @@ public:
     // when notificationsOnBus (a test's private session bus) is set.
     std::optional<std::string> warning;
     bool notificationsOnBus = false;
+    // logind's word that the computer woke is heard on the (private) system
+    // bus from the first run on, as the real platform does.
+    bool wakeOnBus = false;
 
 private:
     void throwIfAsked(std::string_view operation) const;

@@ -127,21 +127,30 @@ TEST_F(BehindABox, ThePassedTimeNoticeHasTheScheduleAndTheBlinkRunningBehindIt) 
     EXPECT_TRUE(program.platform.launches.empty());
 }
 
-TEST_F(BehindABox, ARunThatComesDueWhileTheNoticeIsOpenFiresAtItsMoment) {
+// A day that passes at once is a computer that could not run: the run is
+// warned of again and acts a minute later, behind the notice all the same.
+TEST_F(BehindABox, ARunThatComesDueWhileTheNoticeIsOpenActsBehindItAMinuteLater) {
     startAtThePresentSecond();
     bool moved = false;
     const auto samples = startAndWatch([](const std::vector<Sample>& s) { return s.back().launches > 0; },
-                                       6000,
+                                       30000,
                                        [&](const Sample& s) {
                                            // The day passes while the notice waits for its OK.
                                            if (!moved && showsTarget(s)) {
                                                program.platform.now = LocalDateTime{2025, 12, 19, 8, 30, 0};
                                                moved = true;
+                                           } else if (moved) {
+                                               // Then the minute, five times as fast as real time.
+                                               *program.platform.ms += 100;
                                            }
                                        });
 
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].text, kPassedNotice);
+    const Sample* held = firstWhere(samples, [](const Sample& s) { return s.status == L"Countdown: 00:01:00"; });
+    ASSERT_TRUE(held) << "the held minute never showed behind the notice";
+    EXPECT_TRUE(held->boxOpen);
+    EXPECT_EQ(held->launches, 0u);
     const Sample* fired = firstWhere(samples, [](const Sample& s) { return s.launches > 0; });
     ASSERT_TRUE(fired) << "no action while the notice was open";
     EXPECT_TRUE(fired->boxOpen);

@@ -15,11 +15,16 @@ Possible TestPlatform::canPerform(PowerKind kind) {
     return possible ? *possible : WindowsPlatform::canPerform(kind);
 }
 
-bool TestPlatform::startSystemTool(const std::string& commandLine, WindowState state) {
+Performed TestPlatform::startSystemTool(const std::string& commandLine, WindowState state) {
     throwIfAsked("startSystemTool");
     const std::string path = win::narrow(systemToolPath(commandLine));
     launches.push_back({commandLine, state, true, path});
-    return !path.empty() && systemToolsStart;
+    if (toolFolder) return WindowsPlatform::startSystemTool(commandLine, state);
+    return !path.empty() && systemToolsStart ? Performed::Accepted : Performed::Refused;
+}
+
+std::wstring TestPlatform::systemDirectory() const {
+    return toolFolder ? *toolFolder : WindowsPlatform::systemDirectory();
 }
 
 bool TestPlatform::startProcess(const std::string& commandLine, WindowState state) {

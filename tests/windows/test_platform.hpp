@@ -39,7 +39,7 @@ struct ShellOpen {
 class TestPlatform : public win::WindowsPlatform {
 public:
     Possible canPerform(PowerKind kind) override;
-    bool startSystemTool(const std::string& commandLine, WindowState state) override;
+    Performed startSystemTool(const std::string& commandLine, WindowState state) override;
     bool startProcess(const std::string& commandLine, WindowState state) override;
     std::int32_t setSuspendState(std::int32_t hibernate, std::int32_t force, std::int32_t disableWakeEvent) override;
     void keepAwake(bool on) override { keepAwakeCalls.push_back(on); }
@@ -65,10 +65,17 @@ public:
     std::vector<ShellOpen> opens;
     std::int32_t suspendResult = 1;
     bool systemToolsStart = true;  // false: every power command fails to start
+    // A folder of stand-ins for the system's tools (a shutdown.exe of the
+    // tests' own): set, the power commands really start from there and their
+    // exit codes are awaited. Unset, nothing starts.
+    std::optional<std::wstring> toolFolder;
     std::vector<bool> keepAwakeCalls;
     // The operation ("startSystemTool", "shellExecute") that throws instead, as
     // a fault inside a handler would; empty: none does.
     std::string throwIn;
+
+protected:
+    std::wstring systemDirectory() const override;
 
 private:
     void throwIfAsked(const char* operation) const;

@@ -22,7 +22,7 @@ constexpr DWORD kWaitMs = 5000;
 
 // The window that owns the program's icon; the tray makes it with the first warning.
 HWND iconOwner() {
-    return FindWindowExW(HWND_MESSAGE, nullptr, win::Tray::kWindowClass, nullptr);
+    return FindWindowW(win::Tray::kWindowClass, nullptr);
 }
 
 // The icon is in the notification area: the area takes a change of it.
@@ -140,6 +140,30 @@ TEST_F(Warning, AClickOnTheBalloonAsWindowsReportsItBringsTheMainWindowToTheFron
     const unsigned front = program.app().frontRequests(WindowId::Main);
     SendMessageW(iconOwner(), win::Tray::kCallbackMessage, 0, MAKELPARAM(NIN_BALLOONUSERCLICK, win::Tray::kIconId));
     EXPECT_EQ(program.app().frontRequests(WindowId::Main), front + 1);
+}
+
+// Explorer started again: its new notification area tells every top-level
+// window, and the icon of a warning that stood is put there anew.
+TEST_F(Warning, ANewNotificationAreaGetsTheStandingIconAgain) {
+    warn();
+    const UINT taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+    // The icon is lost with the old area.
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof data;
+    data.hWnd = iconOwner();
+    data.uID = win::Tray::kIconId;
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &data));
+    ASSERT_FALSE(iconStands());
+    PostMessageW(HWND_BROADCAST, taskbarCreated, 0, 0);
+    EXPECT_TRUE(program.pumpUntil(iconStands, kWaitMs)) << "the icon is back";
+    EXPECT_TRUE(program.pumpUntil(wineTrayShows, kWaitMs));
+    click(at("cmd_stop"));
+    expectIconGone();
+
+    // No warning stands: a new area gets nothing.
+    PostMessageW(HWND_BROADCAST, taskbarCreated, 0, 0);
+    program.pump(500);
+    EXPECT_FALSE(iconStands());
 }
 
 struct EndCase {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "harness.hpp"
+#include "test_platform.hpp"
 #include "sysinfo_lookup.hpp"
 #include "windows_platform.hpp"
 
@@ -125,11 +126,14 @@ TEST(SystemTools, StartFromTheSystemDirectoryAndNowhereElse) {
     win::WindowsPlatform platform;
 
     using win::WindowState;
-    EXPECT_FALSE(platform.startSystemTool("tarvix-planted.exe /c exit", WindowState::Hidden))
+    EXPECT_EQ(platform.startSystemTool("tarvix-planted.exe /c exit", WindowState::Hidden), Performed::Refused)
         << "the usual search would have found it in the current directory";
-    EXPECT_FALSE(platform.startSystemTool(folder.path() + "\\tarvix-planted.exe /c exit", WindowState::Hidden));
-    EXPECT_FALSE(platform.startSystemTool("..\\cmd.exe /c exit", WindowState::Hidden));
-    EXPECT_TRUE(platform.startSystemTool("cmd.exe /c exit", WindowState::Hidden));
+    EXPECT_EQ(platform.startSystemTool(folder.path() + "\\tarvix-planted.exe /c exit", WindowState::Hidden),
+              Performed::Refused);
+    EXPECT_EQ(platform.startSystemTool("..\\cmd.exe /c exit", WindowState::Hidden), Performed::Refused);
+    EXPECT_EQ(platform.startSystemTool("cmd.exe /c exit", WindowState::Hidden), Performed::Accepted);
+    EXPECT_EQ(platform.startSystemTool("cmd.exe /c exit 1190", WindowState::Hidden), Performed::Refused)
+        << "the tool's exit code is its answer";
     SetCurrentDirectoryA(previous);
 }
 
@@ -210,7 +214,8 @@ TEST(PowerRows, HoldEachKindsCommandLineOrSuspension) {
     };
     ASSERT_EQ(win::powerRows().size(), std::size(expected));
     for (const Row& e : expected) {
-        const win::PowerRow& r = win::powerRow(e.kind);
+        ASSERT_NE(win::powerRow(e.kind), nullptr);
+        const win::PowerRow& r = *win::powerRow(e.kind);
         EXPECT_EQ(r.kind, e.kind);
         EXPECT_EQ(r.commandLine ? std::string(r.commandLine) : std::string(), e.commandLine);
         if (!e.commandLine.empty()) {
@@ -223,6 +228,19 @@ TEST(PowerRows, HoldEachKindsCommandLineOrSuspension) {
     EXPECT_EQ(static_cast<int>(win::WindowState::Hidden), 0);
     EXPECT_EQ(static_cast<int>(win::WindowState::NormalFocus), 1);
     EXPECT_EQ(static_cast<int>(win::WindowState::MinimizedFocus), 2);
+}
+
+// A kind the table has no row for is no shutdown in disguise: refused, and
+// nothing starts or suspends.
+TEST(PowerRows, AKindWithoutARowIsRefusedNeverAnotherRowsAction) {
+    const auto unknown = static_cast<PowerKind>(99);
+    EXPECT_EQ(win::powerRow(unknown), nullptr);
+    TestPlatform platform;
+    platform.possible.reset();
+    EXPECT_EQ(platform.canPerform(unknown), Possible::No);
+    EXPECT_EQ(platform.perform(unknown), Performed::Refused);
+    EXPECT_TRUE(platform.launches.empty());
+    EXPECT_TRUE(platform.suspends.empty());
 }
 
 // powrprof answers for standby and hibernation; Wine 8 (Debian 12) allows
