@@ -48,8 +48,10 @@ int main(int, char** argv) {
     platform.setModalHost(&shell);
     qtApp.onFailure = [&shell] { shell.fail(); };
     platform.onWarningCancelled([&shell] { shell.forward([](tarvix::App& a) { a.warningCancelled(); }); });
+    platform.onWarningChosen([&shell] { shell.forward([](tarvix::App& a) { a.warningChosen(); }); });
     shell.start();
     const int result = shell.run();
+    platform.onWarningChosen(nullptr);
     platform.onWarningCancelled(nullptr);
     qtApp.onFailure = nullptr;
     platform.setModalHost(nullptr);

@@ -21,9 +21,11 @@ Program::Program() : app_(std::make_unique<App>(platform)), shell_(std::make_uni
     if (auto* a = dynamic_cast<qt::Application*>(QCoreApplication::instance()))
         a->onFailure = [this] { shell_->fail(); };
     platform.onWarningCancelled([this] { shell_->forward([](App& a) { a.warningCancelled(); }); });
+    platform.onWarningChosen([this] { shell_->forward([](App& a) { a.warningChosen(); }); });
 }
 
 Program::~Program() {
+    platform.onWarningChosen(nullptr);
     platform.onWarningCancelled(nullptr);
     if (auto* a = dynamic_cast<qt::Application*>(QCoreApplication::instance())) a->onFailure = nullptr;
     shell_.reset();
