@@ -178,7 +178,7 @@ void Notifications::replayEarly() {
 }
 
 void Notifications::actionInvoked(uint id, const QString& key) {
-    if (answerAwaited_ && id != 0) {
+    if (answerAwaited_ && id != 0 && id != id_) {
         // Perhaps ours, clicked before the server's answer reached us.
         early_.push_back({id, key});
         return;
@@ -194,7 +194,7 @@ void Notifications::actionInvoked(uint id, const QString& key) {
 }
 
 void Notifications::closed(uint id, uint /*reason*/) {
-    if (answerAwaited_ && id != 0) {
+    if (answerAwaited_ && id != 0 && id != id_) {
         early_.push_back({id, {}});
         return;
     }
