@@ -280,6 +280,21 @@ private slots:
         QVERIFY(p_->platform.performed.empty());
     }
 
+    // Start and stop, again and again, faster than the server answers: every
+    // notification it showed is closed in the end.
+    void manyRunsStoppedBeforeTheAnswerLeaveNoneOpen() {
+        server_ = lateServer(2500);
+        constexpr std::size_t kRuns = 5;
+        startCountdown();
+        for (std::size_t run = 1; run <= kRuns; ++run) {
+            QVERIFY(notifiedTimes(run));
+            QTest::mouseClick(control("cmd_stop"), Qt::LeftButton);
+            if (run < kRuns) QTest::mouseClick(control("cmd_start"), Qt::LeftButton);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(open().empty(), 2500 + kWaitMs);
+        QVERIFY(p_->platform.performed.empty());
+    }
+
     // The window closed while the server has not answered: the program
     // ends, and a late answer that comes within its grace is still closed;
     // a server later still does not keep it from ending.
