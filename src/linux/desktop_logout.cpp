@@ -3,20 +3,43 @@
 namespace tarvix::linux {
 namespace {
 
-struct SessionManager {
-    QString service, path, interface, method;
+struct Call {
+    QString method;
     QVariantList args;
 };
 
+// One session manager and its call for each way to end the session, in the
+// order of SessionEnd.
+struct SessionManager {
+    QString service, path, interface;
+    Call ends[3];
+};
+
 const SessionManager kSessionManagers[] = {
-    // Mode 1: no confirmation; inhibitors (unsaved work) are still honoured.
-    {"org.gnome.SessionManager", "/org/gnome/SessionManager", "org.gnome.SessionManager", "Logout", {1u}},
+    // Logout mode 1: no confirmation. RequestShutdown and RequestReboot are
+    // the calls without a dialog (Shutdown and Reboot would ask). Inhibitors
+    // (unsaved work) are honoured by all three.
+    {"org.gnome.SessionManager",
+     "/org/gnome/SessionManager",
+     "org.gnome.SessionManager",
+     {{"Logout", {1u}}, {"RequestShutdown", {}}, {"RequestReboot", {}}}},
     // Plasma 5.25 and later; org.kde.LogoutPrompt would ask first.
-    {"org.kde.Shutdown", "/Shutdown", "org.kde.Shutdown", "logout", {}},
-    // Older Plasma: confirm no, type none (log out only), mode schedule.
-    {"org.kde.ksmserver", "/KSMServer", "org.kde.KSMServerInterface", "logout", {0, 0, 0}},
-    // show_dialog false, allow_save true.
-    {"org.xfce.SessionManager", "/org/xfce/SessionManager", "org.xfce.Session.Manager", "Logout", {false, true}},
+    {"org.kde.Shutdown",
+     "/Shutdown",
+     "org.kde.Shutdown",
+     {{"logout", {}}, {"logoutAndShutdown", {}}, {"logoutAndReboot", {}}}},
+    // Older Plasma: confirm no; type none, reboot or halt; mode schedule,
+    // which waits for the programs instead of forcing them.
+    {"org.kde.ksmserver",
+     "/KSMServer",
+     "org.kde.KSMServerInterface",
+     {{"logout", {0, 0, 0}}, {"logout", {0, 2, 0}}, {"logout", {0, 1, 0}}}},
+    // Logout: show_dialog false, allow_save true. Shutdown and Restart show
+    // no dialog; allow_save true.
+    {"org.xfce.SessionManager",
+     "/org/xfce/SessionManager",
+     "org.xfce.Session.Manager",
+     {{"Logout", {false, true}}, {"Shutdown", {true}}, {"Restart", {true}}}},
 };
 
 // The owner of the name has no such object or method: not the session
@@ -30,15 +53,16 @@ bool notUnderstood(const QDBusMessage& reply) {
 
 }  // namespace
 
-std::optional<Performed> logOutThroughDesktop(const DBusCaller& sessionBus) {
+std::optional<Performed> endSessionThroughDesktop(const DBusCaller& sessionBus, SessionEnd end) {
     bool present = false;
     for (const SessionManager& m : kSessionManagers) {
         if (!sessionBus.hasOwner(m.service)) continue;
         present = true;
-        const QDBusMessage reply = sessionBus.call(m.service, m.path, m.interface, m.method, m.args);
+        const Call& c = m.ends[static_cast<int>(end)];
+        const QDBusMessage reply = sessionBus.call(m.service, m.path, m.interface, c.method, c.args);
         if (notUnderstood(reply)) continue;
         // A session manager that is there has given its answer; silence is no
-        // leave to end the session by force.
+        // leave to end the session, or power off, by force.
         return DBusCaller::isReply(reply) ? Performed::Accepted : Performed::Refused;
     }
     if (present) return Performed::Refused;

@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 #include <QDate>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStringList>
@@ -30,13 +31,23 @@ struct PowerRoute {
 };
 
 constexpr PowerRoute kPowerRoutes[] = {
-    {PowerKind::PowerOff, [](const Logind& l, const DBusCaller&) { return l.powerOff(); }, "CanPowerOff"},
-    {PowerKind::Restart, [](const Logind& l, const DBusCaller&) { return l.reboot(); }, "CanReboot"},
-    // The desktop first, so programs may save their work; logind ends the
-    // session only where no session manager runs.
+    // The desktop first, so programs may save their work; logind acts only
+    // where no session manager runs.
+    {PowerKind::PowerOff,
+     [](const Logind& l, const DBusCaller& s) {
+         const std::optional<Performed> desktop = endSessionThroughDesktop(s, SessionEnd::PowerOff);
+         return desktop ? *desktop : l.powerOff();
+     },
+     "CanPowerOff"},
+    {PowerKind::Restart,
+     [](const Logind& l, const DBusCaller& s) {
+         const std::optional<Performed> desktop = endSessionThroughDesktop(s, SessionEnd::Restart);
+         return desktop ? *desktop : l.reboot();
+     },
+     "CanReboot"},
     {PowerKind::LogOff,
      [](const Logind& l, const DBusCaller& s) {
-         const std::optional<Performed> desktop = logOutThroughDesktop(s);
+         const std::optional<Performed> desktop = endSessionThroughDesktop(s, SessionEnd::LogOut);
          return desktop ? *desktop : l.terminateSession();
      },
      nullptr},
@@ -191,8 +202,22 @@ void LinuxPlatform::showWarning(const std::string& title, const std::string& tex
         notifications_->onCancel([this] {
             if (warningCancelled_) warningCancelled_();
         });
+        notifications_->onChosen([this](const QString& token) { warningChosen(token); });
     }
     notifications_->show(QString::fromStdString(title), QString::fromStdString(text));
+}
+
+void LinuxPlatform::warningChosen(const QString& activationToken) {
+    if (!warningChosen_) return;
+    // A Wayland compositor lets a window come to the front only with the
+    // token of the click; Qt's shell integration reads it from the
+    // environment at the window's next activation, which happens within.
+    const bool handOver =
+        !activationToken.isEmpty() && QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
+    if (handOver) qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
+    warningChosen_();
+    // Never left for a program started later.
+    if (handOver) qunsetenv("XDG_ACTIVATION_TOKEN");
 }
 
 void LinuxPlatform::withdrawWarning() {

@@ -1,6 +1,6 @@
 // The core's platform on a Linux desktop, answered in the desktop's own terms:
-// power actions through systemd-logind, logging out through the desktop's
-// session manager, staying awake through logind and the desktop's power
+// power actions through systemd-logind, logging out, powering off and
+// restarting through the desktop's session manager where one runs, staying awake through logind and the desktop's power
 // manager (never waiting for them), links through the desktop's URL handler,
 // programs started directly (no shell), the system information tool found on
 // PATH, the locale's date and time texts, and the warning before the action
@@ -55,8 +55,9 @@ public:
     // logind's Can* answer for the actions it performs; logging out and
     // locking are not asked about (Unknown).
     Possible canPerform(PowerKind kind) override;
-    // logind's manager or session method; logging out asks the desktop's
-    // session manager first and falls back to logind only when none runs.
+    // logind's manager or session method; logging out, powering off and
+    // restarting ask the desktop's session manager first and fall back to
+    // logind only when none runs.
     Performed perform(PowerKind kind) override;
     // Asks and returns at once; the inhibitors are taken as their answers come.
     // From the first run on, logind's word that the computer woke is heard.
@@ -78,6 +79,9 @@ public:
     void onResumed(std::function<void()> resumed) { resumed_ = std::move(resumed); }
     // logind's PrepareForSleep is subscribed to.
     bool listeningForWake() const { return sleepWatch_ && sleepWatch_->listening(); }
+    // Where a click on the warning itself goes: the shell hands it to the
+    // core, which brings the main window to the front.
+    void onWarningChosen(std::function<void()> chosen) { warningChosen_ = std::move(chosen); }
 
     // The texts for a given locale; the platform uses the system's.
     static std::string shortDate(const QLocale& locale, const LocalDateTime& t);
@@ -93,6 +97,7 @@ private:
     // logind on the system bus, waiting as long as the platform waits.
     Logind logind() const;
     DBusCaller sessionBus() const;
+    void warningChosen(const QString& activationToken);
     ModalHost* modalHost_ = nullptr;
     int replyTimeoutMs_ = kDefaultReplyTimeoutMs;
     int capabilityTimeoutMs_ = kCapabilityTimeoutMs;
@@ -102,6 +107,7 @@ private:
     std::function<void()> warningCancelled_;
     std::unique_ptr<SleepWatch> sleepWatch_;
     std::function<void()> resumed_;
+    std::function<void()> warningChosen_;
 };
 
 }  // namespace tarvix::linux

@@ -51,8 +51,10 @@ int main(int, char** argv) {
     platform.onWarningCancelled([&shell] { shell.forward([](tarvix::App& a) { a.warningCancelled(); }); });
     const tarvix::qt::QuitSignals quitSignals([&shell] { shell.quitRequested(); });
     platform.onResumed([&shell] { shell.forward([](tarvix::App& a) { a.resumed(); }); });
+    platform.onWarningChosen([&shell] { shell.forward([](tarvix::App& a) { a.warningChosen(); }); });
     shell.start();
     const int result = shell.run();
+    platform.onWarningChosen(nullptr);
     platform.onResumed(nullptr);
     platform.onWarningCancelled(nullptr);
     qtApp.onFailure = nullptr;

@@ -1,9 +1,13 @@
 #include "notifications.hpp"
 
 #include <QDBusPendingReply>
+#include <QDeadlineTimer>
 #include <QStringList>
+#include <QThread>
 #include <QVariantMap>
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "tarvix_version.h"
@@ -14,9 +18,22 @@ namespace {
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kCancelKey = QStringLiteral("cancel");
+// The server's name for a click on the notification's body.
+const QString kDefaultKey = QStringLiteral("default");
 // A power action about to happen is the server's "critical" kind: it stays
 // on screen, also through do-not-disturb.
 constexpr uchar kCritical = 2;
+// libdbus's "no time limit": a reply that comes late is still read.
+constexpr int kNoTimeout = std::numeric_limits<int>::max();
+// Even a close sent at the very end of the grace gets this long to reach the server.
+constexpr int kLastCloseMs = 250;
+
+// Waits, without the event loop (the bus is read on its own thread), until
+// `done` holds or the deadline has passed.
+template <class Done>
+void waitUntil(const QDeadlineTimer& deadline, Done&& done) {
+    while (!done() && !deadline.hasExpired()) QThread::msleep(5);
+}
 
 }  // namespace
 
@@ -24,17 +41,30 @@ Notifications::Notifications(QDBusConnection bus) : bus_(std::move(bus)) {}
 
 Notifications::~Notifications() {
     cancelled_ = nullptr;
-    if (pendingNotify_) {
-        pendingNotify_->disconnect(this);
-        pendingNotify_->waitForFinished();
-        const QDBusPendingReply<uint> reply = *pendingNotify_;
-        if (reply.isValid() && reply.value() != 0) id_ = reply.value();
+    chosen_ = nullptr;
+    const QDeadlineTimer grace(kExitGraceMs);
+    std::vector<QDBusPendingCall> asked;
+    for (QDBusPendingCallWatcher* w : pendingNotify_) {
+        w->disconnect(this);
+        asked.push_back(*w);
     }
-    if (id_ != 0) {
-        bus_.call(method(QStringLiteral("CloseNotification"), {id_}), QDBus::Block, kReplyTimeoutMs);
-    } else if (lastClose_) {
-        lastClose_->waitForFinished();
-    }
+    pendingNotify_.clear();
+    wanted_ = false;
+    if (id_ != 0) close(std::exchange(id_, 0));
+    // Whatever the server still answers within the grace is closed at once.
+    waitUntil(grace, [&] {
+        std::erase_if(asked, [this](const QDBusPendingCall& call) {
+            if (!call.isFinished()) return false;
+            const QDBusPendingReply<uint> reply = call;
+            if (reply.isValid() && reply.value() != 0) close(reply.value());
+            return true;
+        });
+        return asked.empty();
+    });
+    const QDeadlineTimer closing(std::max<qint64>(grace.remainingTime(), kLastCloseMs));
+    waitUntil(closing, [this] {
+        return std::all_of(closes_.begin(), closes_.end(), [](const QDBusPendingCall& c) { return c.isFinished(); });
+    });
 }
 
 QDBusMessage Notifications::method(const QString& name, const QVariantList& args) const {
@@ -43,17 +73,23 @@ QDBusMessage Notifications::method(const QString& name, const QVariantList& args
     return m;
 }
 
+void Notifications::listen() {
+    if (listening_) return;
+    listening_ = bus_.connect(
+        kService, kPath, kService, QStringLiteral("ActionInvoked"), this, SLOT(actionInvoked(uint, QString)));
+    bus_.connect(
+        kService, kPath, kService, QStringLiteral("ActivationToken"), this, SLOT(activationToken(uint, QString)));
+    bus_.connect(kService, kPath, kService, QStringLiteral("NotificationClosed"), this, SLOT(closed(uint, uint)));
+}
+
 void Notifications::show(const QString& summary, const QString& body) {
     if (!bus_.isConnected()) return;
-    if (!listening_) {
-        listening_ = bus_.connect(
-            kService, kPath, kService, QStringLiteral("ActionInvoked"), this, SLOT(actionInvoked(uint, QString)));
-        bus_.connect(kService, kPath, kService, QStringLiteral("NotificationClosed"), this, SLOT(closed(uint, uint)));
-    }
+    listen();
     const unsigned wish = ++wish_;
     wanted_ = true;
-    auto* asked = new QDBusPendingCallWatcher(
-        bus_.asyncCall(method(QStringLiteral("GetCapabilities"), {}), kReplyTimeoutMs), this);
+    forgetEarly();
+    auto* asked =
+        new QDBusPendingCallWatcher(bus_.asyncCall(method(QStringLiteral("GetCapabilities"), {}), kNoTimeout), this);
     connect(asked, &QDBusPendingCallWatcher::finished, this, [this, wish, summary, body](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         if (wish != wish_) return;
@@ -65,7 +101,9 @@ void Notifications::show(const QString& summary, const QString& body) {
 
 void Notifications::notify(bool withActions, const QString& summary, const QString& body) {
     QStringList actions;
-    if (withActions) actions << kCancelKey << QStringLiteral("Abbrechen");
+    // The default action's label is shown by few servers; the click on the
+    // body is what it stands for.
+    if (withActions) actions << kDefaultKey << QStringLiteral("Anzeigen") << kCancelKey << QStringLiteral("Abbrechen");
     const QVariantMap hints{{QStringLiteral("urgency"), QVariant::fromValue(kCritical)},
                             {QStringLiteral("desktop-entry"), QStringLiteral(TARVIX_APP_ID)}};
     const QVariantList args{QStringLiteral(TARVIX_TITLE),
@@ -76,18 +114,24 @@ void Notifications::notify(bool withActions, const QString& summary, const QStri
                             actions,
                             hints,
                             0};  // never expires: it stands until withdrawn
-    auto* sent =
-        new QDBusPendingCallWatcher(bus_.asyncCall(method(QStringLiteral("Notify"), args), kReplyTimeoutMs), this);
-    pendingNotify_ = sent;
+    auto* sent = new QDBusPendingCallWatcher(bus_.asyncCall(method(QStringLiteral("Notify"), args), kNoTimeout), this);
+    pendingNotify_.push_back(sent);
+    answerAwaited_ = true;
+    early_.clear();
     const unsigned wish = wish_;
     connect(sent, &QDBusPendingCallWatcher::finished, this, [this, wish](QDBusPendingCallWatcher* w) {
         w->deleteLater();
-        if (pendingNotify_ == w) pendingNotify_ = nullptr;
+        std::erase(pendingNotify_, w);
         const QDBusPendingReply<uint> reply = *w;
-        if (!reply.isValid() || reply.value() == 0) return;
+        if (!reply.isValid() || reply.value() == 0) {
+            if (wish == wish_) forgetEarly();
+            return;
+        }
         const uint id = reply.value();
         if (wish == wish_ && wanted_) {
             id_ = id;
+            answerAwaited_ = false;
+            replayEarly();
             return;
         }
         // Withdrawn or replaced while the server was answering.
@@ -98,20 +142,65 @@ void Notifications::notify(bool withActions, const QString& summary, const QStri
 void Notifications::withdraw() {
     ++wish_;
     wanted_ = false;
+    forgetEarly();
     if (id_ != 0) close(std::exchange(id_, 0));
 }
 
 void Notifications::close(uint id) {
-    lastClose_ = bus_.asyncCall(method(QStringLiteral("CloseNotification"), {id}), kReplyTimeoutMs);
+    std::erase_if(closes_, [](const QDBusPendingCall& c) { return c.isFinished(); });
+    closes_.push_back(bus_.asyncCall(method(QStringLiteral("CloseNotification"), {id}), kNoTimeout));
+}
+
+bool Notifications::current(uint id) const {
+    return id != 0 && wanted_ && (id == id_ || id == closedByServer_);
+}
+
+void Notifications::activationToken(uint id, const QString& token) {
+    tokenId_ = id;
+    token_ = token;
+}
+
+void Notifications::forgetEarly() {
+    closedByServer_ = 0;
+    answerAwaited_ = false;
+    early_.clear();
+}
+
+void Notifications::replayEarly() {
+    const std::vector<Early> early = std::exchange(early_, {});
+    for (const Early& e : early) {
+        if (e.id != id_ && e.id != closedByServer_) continue;
+        if (e.key.isEmpty())
+            closed(e.id, 0);
+        else
+            actionInvoked(e.id, e.key);
+    }
 }
 
 void Notifications::actionInvoked(uint id, const QString& key) {
-    if (id == 0 || id != id_ || key != kCancelKey) return;
-    if (cancelled_) cancelled_();
+    if (answerAwaited_ && id != 0 && id != id_) {
+        // Perhaps ours, clicked before the server's answer reached us.
+        early_.push_back({id, key});
+        return;
+    }
+    if (!current(id)) return;
+    if (key == kCancelKey) {
+        if (cancelled_) cancelled_();
+    } else if (key == kDefaultKey) {
+        // The server sends the token just before the action it belongs to.
+        const QString token = tokenId_ == id ? std::exchange(token_, QString()) : QString();
+        if (chosen_) chosen_(token);
+    }
 }
 
 void Notifications::closed(uint id, uint /*reason*/) {
-    if (id != 0 && id == id_) id_ = 0;
+    if (answerAwaited_ && id != 0 && id != id_) {
+        early_.push_back({id, {}});
+        return;
+    }
+    if (id == 0 || id != id_) return;
+    id_ = 0;
+    closedByServer_ = id;
 }
 
 }  // namespace tarvix::linux

@@ -3,6 +3,11 @@
 // action where the server offers actions. Every call is asynchronous: the
 // windows never wait for the server. Without a server, or on an error, nothing
 // shows and nobody is told.
+//
+// A server may answer late (a busy session, a server still starting): no
+// reply is given up on, so no notification it shows is forgotten. A late
+// reply for the warning still wanted is adopted, and "Abbrechen" on it works;
+// one for a warning withdrawn or replaced meanwhile is closed at once.
 #pragma once
 
 #include <QDBusConnection>
@@ -12,20 +17,22 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
+#include <vector>
 
 namespace tarvix::linux {
 
 class Notifications : public QObject {
     Q_OBJECT
 public:
-    // How long a call may wait for the server; only the last withdrawal, at
-    // the end of the program, ever waits.
-    static constexpr int kReplyTimeoutMs = 2000;
+    // How long the end of the program waits for the server: for the replies
+    // still missing, so that their notifications can be closed, and for the
+    // closing itself.
+    static constexpr int kExitGraceMs = 2000;
 
     explicit Notifications(QDBusConnection bus);
-    // Withdraws a notification still shown, waiting for the server at most
-    // kReplyTimeoutMs, so that none outlives the program.
+    // Withdraws every notification still shown or still being answered,
+    // waiting for the server at most kExitGraceMs, so that none outlives the
+    // program.
     ~Notifications() override;
     Notifications(const Notifications&) = delete;
     Notifications& operator=(const Notifications&) = delete;
@@ -35,25 +42,52 @@ public:
     void withdraw();
     // Runs when the user chooses "Abbrechen" on the notification now shown.
     void onCancel(std::function<void()> cancelled) { cancelled_ = std::move(cancelled); }
+    // Runs when the user clicks the notification itself; `token` is the
+    // activation token the server sent for that click, or empty.
+    void onChosen(std::function<void(const QString& token)> chosen) { chosen_ = std::move(chosen); }
 
 private slots:
     void actionInvoked(uint id, const QString& key);
+    void activationToken(uint id, const QString& token);
     void closed(uint id, uint reason);
 
 private:
     QDBusMessage method(const QString& name, const QVariantList& args) const;
+    void listen();
     void notify(bool withActions, const QString& summary, const QString& body);
     void close(uint id);
+    // The notification of the warning now wanted, also one the server closed
+    // on its own while the same warning stands (a server may report the
+    // closing before the action that closed it).
+    bool current(uint id) const;
+    // A new wish: what the server said of the earlier one is no longer heard.
+    void forgetEarly();
+    // What came for the notification before its id did, now that it is known.
+    void replayEarly();
 
     QDBusConnection bus_;
     bool listening_ = false;
     // Moves on with every show and withdrawal: a reply to an earlier one is stale.
     unsigned wish_ = 0;
     bool wanted_ = false;
-    uint id_ = 0;  // the notification on screen, 0: none
-    QDBusPendingCallWatcher* pendingNotify_ = nullptr;
-    std::optional<QDBusPendingCall> lastClose_;
+    uint id_ = 0;              // the notification on screen, 0: none
+    uint closedByServer_ = 0;  // of the current wish, 0: none
+    uint tokenId_ = 0;
+    QString token_;
+    // The Notify of the current wish is not answered yet; meanwhile every
+    // action and closing is kept, in order, since its id may turn out ours.
+    bool answerAwaited_ = false;
+    struct Early {
+        uint id;
+        QString key;  // empty: closed
+    };
+    std::vector<Early> early_;
+    // Every Notify the server has not answered yet.
+    std::vector<QDBusPendingCallWatcher*> pendingNotify_;
+    // Every CloseNotification not answered yet.
+    std::vector<QDBusPendingCall> closes_;
     std::function<void()> cancelled_;
+    std::function<void(const QString&)> chosen_;
 };
 
 }  // namespace tarvix::linux

@@ -22,9 +22,11 @@ Program::Program() : app_(std::make_unique<App>(platform)), shell_(std::make_uni
         a->onFailure = [this] { shell_->fail(); };
     platform.onWarningCancelled([this] { shell_->forward([](App& a) { a.warningCancelled(); }); });
     platform.onResumed([this] { shell_->forward([](App& a) { a.resumed(); }); });
+    platform.onWarningChosen([this] { shell_->forward([](App& a) { a.warningChosen(); }); });
 }
 
 Program::~Program() {
+    platform.onWarningChosen(nullptr);
     platform.onResumed(nullptr);
     platform.onWarningCancelled(nullptr);
     if (auto* a = dynamic_cast<qt::Application*>(QCoreApplication::instance())) a->onFailure = nullptr;

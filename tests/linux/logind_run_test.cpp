@@ -89,6 +89,34 @@ const RunCase kCases[] = {
      "Die Aktion „Abmelden“ konnte nicht gestartet werden.",
      true},
     {"Abmelden without a desktop", "Abmelden", nullptr, kLogindSession, "Terminate", 1, "", true},
+    // Power-off and restart ask the desktop first: a refusal is told and
+    // never forced through logind; an acceptance leaves logind alone.
+    {"Herunterfahren refused by Plasma",
+     "Herunterfahren",
+     [](DBusMock&, auto& others) {
+         others.push_back(
+             DBusMock::service(DBusMock::Bus::Session, "org.kde.Shutdown", "/Shutdown", "org.kde.Shutdown"));
+         others.back()->refuse("org.kde.Shutdown", "logoutAndShutdown", "");
+     },
+     kLogindPath,
+     "PowerOff",
+     0,
+     "Die Aktion „Herunterfahren“ konnte nicht gestartet werden.",
+     true},
+    {"Neustart through Xfce",
+     "Neustart",
+     [](DBusMock&, auto& others) {
+         others.push_back(DBusMock::service(DBusMock::Bus::Session,
+                                            "org.xfce.SessionManager",
+                                            "/org/xfce/SessionManager",
+                                            "org.xfce.Session.Manager"));
+         others.back()->addMethod("org.xfce.Session.Manager", "Restart", "b", "", "");
+     },
+     kLogindPath,
+     "Reboot",
+     0,
+     "",
+     true},
 };
 
 }  // namespace
@@ -172,6 +200,8 @@ private slots:
         QCOMPARE(boxes.seen().size(), c.box.isEmpty() ? 0u : 1u);
         if (!c.box.isEmpty()) QCOMPARE(boxes.seen()[0].text, c.box);
         QCOMPARE(logind->calls(c.method, c.objectPath).size(), c.calls);
+        // Every desktop service of the case was asked.
+        for (const auto& other : others) QVERIFY2(!other->callNames().isEmpty(), qPrintable(other->name()));
         if (c.method != "Terminate") QVERIFY(logind->calls("Terminate", kLogindSession).empty());
         for (const QString other : {"PowerOff", "Reboot", "Suspend", "Hibernate"})
             if (other != c.method) QVERIFY2(logind->calls(other).empty(), qPrintable(other));

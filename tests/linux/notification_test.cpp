@@ -2,11 +2,13 @@
 // server sees it: python3-dbusmock's notification daemon on a private session
 // bus, the real windows on their real timers. A countdown of 61 s warns on its
 // first tick. "Abbrechen" chosen on the server stops the run as "Stoppen"
-// does; every end of the run withdraws the notification; without a server the
-// run goes on and nobody is told.
+// does; a click on the notification brings the main window to the front;
+// every end of the run withdraws the notification, also one the server
+// answers late; without a server the run goes on and nobody is told.
 #include <QDBusArgument>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "bus_harness.hpp"
@@ -31,6 +33,35 @@ std::unique_ptr<DBusMock> notificationServer(bool actions) {
                                   "notification_daemon",
                                   std::string(R"({"capabilities": ")") + caps + "\"}");
 }
+
+// The server of late_notifications.py: it shows each notification at once
+// and sends its id after delayMs.
+std::unique_ptr<DBusMock> lateServer(int delayMs) {
+    auto server = notificationServer(true);
+    const QDBusMessage r = server->mock(
+        "AddTemplate",
+        {QStringLiteral(TARVIX_TEST_DIR "/late_notifications.py"), QVariantMap{{"NotifyDelayMs", delayMs}}});
+    if (r.type() != QDBusMessage::ReplyMessage) qFatal("late Notify: %s", qPrintable(r.errorMessage()));
+    return server;
+}
+
+// Each NotificationClosed the server sends, as a signal to wait for.
+class ClosedSignals : public QObject {
+    Q_OBJECT
+public:
+    ClosedSignals() {
+        QDBusConnection::sessionBus().connect(
+            kServer, kServerPath, kServer, "NotificationClosed", this, SLOT(closed(uint, uint)));
+    }
+signals:
+    void seen(uint id);
+private slots:
+    void closed(uint id, uint /*reason*/) { emit seen(id); }
+};
+
+// When the late answer comes: the run was stopped, has fired, still waits, or
+// the user chose "Abbrechen" on the notification the server already shows.
+enum class AnswerComes { AfterStop, AfterFiring, WhileWaiting, AfterAbbrechen };
 
 }  // namespace
 
@@ -60,6 +91,34 @@ class NotificationTest : public QObject {
     }
     static constexpr uint kFirstId = 1;
     std::vector<QVariantList> closes() { return server_->calls("CloseNotification"); }
+    // The notifications a late server shows and nobody has closed.
+    std::vector<uint> open() {
+        const QDBusMessage r = server_->call(kServerPath, kServer, "OpenNotifications");
+        std::vector<uint> out;
+        if (r.type() != QDBusMessage::ReplyMessage) return out;
+        const QDBusArgument a = r.arguments().constFirst().value<QDBusArgument>();
+        a.beginArray();
+        while (!a.atEnd()) {
+            uint id = 0;
+            a >> id;
+            out.push_back(id);
+        }
+        a.endArray();
+        return out;
+    }
+    bool notifiedTimes(std::size_t n) {
+        return waitFor([&] { return server_->calls("Notify").size() >= n; }, kWaitMs) &&
+               server_->calls("Notify").size() == n;
+    }
+    // The countdown's minute passes at once on the monotonic clock; the real
+    // timer's next tick fires.
+    // The countdown's minute passes tick by tick on the run's clock; at once it
+    // would be a computer that slept, and held a minute more.
+    void passTheMinute() {
+        p_->platform.ms = p_->platform.LinuxPlatform::monotonicMs();
+        for (int i = 0; i < 63 && !p_->app().ended(); ++i) p_->tick(WindowId::Main, "Timer1");
+    }
+    bool running() { return control("cmd_stop")->isEnabled(); }
     void emitAction(uint id, const QString& key) {
         const QDBusMessage r = server_->mock(
             "EmitSignal", {kServer, QStringLiteral("ActionInvoked"), QStringLiteral("us"), QVariantList{id, key}});
@@ -90,7 +149,7 @@ private slots:
         QCOMPARE(n[2].toString(), QString(TARVIX_APP_ID));
         QCOMPARE(n[3].toString(), QString("Tarvix"));
         QCOMPARE(n[4].toString(), QString("„Herunterfahren“ in einer Minute."));
-        QCOMPARE(n[5].toStringList(), (QStringList{"cancel", "Abbrechen"}));
+        QCOMPARE(n[5].toStringList(), (QStringList{"default", "Anzeigen", "cancel", "Abbrechen"}));
         QCOMPARE(status(), QString("Countdown: 00:01:00"));
 
         // Another notification's action, or another action, is not ours.
@@ -124,10 +183,7 @@ private slots:
         server_ = notificationServer(true);
         startCountdown();
         QVERIFY(notified());
-        // The countdown's minute passes tick by tick on the run's clock; at
-        // once it would be a computer that slept, and held a minute more.
-        p_->platform.ms = p_->platform.LinuxPlatform::monotonicMs();
-        for (int i = 0; i < 63 && !p_->app().ended(); ++i) p_->tick(WindowId::Main, "Timer1");
+        passTheMinute();
         QTRY_VERIFY_WITH_TIMEOUT(p_->app().ended(), kWaitMs);
         QCOMPARE(p_->platform.performed.size(), std::size_t{1});
         QTRY_COMPARE_WITH_TIMEOUT(closes().size(), std::size_t{1}, kWaitMs);
@@ -141,6 +197,189 @@ private slots:
         p_->window(WindowId::Main)->close();
         QTRY_VERIFY_WITH_TIMEOUT(p_->app().ended(), kWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(closes().size(), std::size_t{1}, kWaitMs);
+    }
+
+    // A server that answers Notify after the run was stopped, after it fired,
+    // or while it still waits: no notification is left open, and "Abbrechen"
+    // on one answered late stops the run.
+    void aLateAnswerIsAdoptedOrClosed_data() {
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<int>("whenRow");
+        for (int delayMs : {500, 2500, 10000}) {
+            const std::string after = " " + std::to_string(delayMs) + " ms";
+            QTest::newRow(("stopped" + after).c_str()) << delayMs << static_cast<int>(AnswerComes::AfterStop);
+            QTest::newRow(("fired" + after).c_str()) << delayMs << static_cast<int>(AnswerComes::AfterFiring);
+            QTest::newRow(("waiting" + after).c_str()) << delayMs << static_cast<int>(AnswerComes::WhileWaiting);
+            QTest::newRow(("Abbrechen first" + after).c_str())
+                << delayMs << static_cast<int>(AnswerComes::AfterAbbrechen);
+        }
+    }
+    void aLateAnswerIsAdoptedOrClosed() {
+        QFETCH(int, delayMs);
+        QFETCH(int, whenRow);
+        const auto when = static_cast<AnswerComes>(whenRow);
+        server_ = lateServer(delayMs);
+        ClosedSignals closedSignals;
+        QSignalSpy closedSpy(&closedSignals, &ClosedSignals::seen);
+        startCountdown();
+        QVERIFY(notified());
+        switch (when) {
+            case AnswerComes::AfterStop:
+                QTest::mouseClick(control("cmd_stop"), Qt::LeftButton);
+                QVERIFY(!running());
+                break;
+            case AnswerComes::AfterFiring:
+                passTheMinute();
+                QTRY_VERIFY_WITH_TIMEOUT(p_->app().ended(), kWaitMs);
+                QCOMPARE(p_->platform.performed.size(), std::size_t{1});
+                break;
+            case AnswerComes::WhileWaiting:
+                break;
+            case AnswerComes::AfterAbbrechen:
+                // The run stops once the server's answer says the id is ours.
+                emitAction(kFirstId, "cancel");
+                QTRY_VERIFY_WITH_TIMEOUT(!running(), delayMs + kWaitMs);
+                QCOMPARE(status(), QString("Aktion gestoppt."));
+                QVERIFY(p_->platform.performed.empty());
+                break;
+        }
+        if (when != AnswerComes::WhileWaiting) {
+            // Closed once its id has come, however late.
+            QVERIFY(!closedSpy.isEmpty() || closedSpy.wait(delayMs + kWaitMs));
+            QCOMPARE(closedSpy.front().front().toUInt(), kFirstId);
+            QVERIFY(open().empty());
+            return;
+        }
+        // Still waiting: the id is kept once it comes, and nothing is closed.
+        QVERIFY(!closedSpy.wait(delayMs + 1000));
+        QVERIFY(closedSpy.isEmpty());
+        QCOMPARE(open(), std::vector<uint>{kFirstId});
+        QVERIFY(running());
+        emitAction(kFirstId, "cancel");
+        QTRY_VERIFY_WITH_TIMEOUT(!running(), kWaitMs);
+        QCOMPARE(status(), QString("Aktion gestoppt."));
+        QTRY_VERIFY_WITH_TIMEOUT(open().empty(), kWaitMs);
+        QVERIFY(p_->platform.performed.empty());
+    }
+
+    // The late answer to a stopped run comes while the next run's warning
+    // stands: it is closed, and its "Abbrechen" is not the next run's.
+    void aLateAnswerOfAnEarlierRunNeverCountsForALaterOne() {
+        server_ = lateServer(2500);
+        startCountdown();
+        QVERIFY(notified());
+        QTest::mouseClick(control("cmd_stop"), Qt::LeftButton);
+        QTest::mouseClick(control("cmd_start"), Qt::LeftButton);
+        QVERIFY(notifiedTimes(2));
+        const uint second = kFirstId + 1;
+        QTRY_COMPARE_WITH_TIMEOUT(open(), std::vector<uint>{second}, 2500 + kWaitMs);
+        ClosedSignals closedSignals;
+        QSignalSpy closedSpy(&closedSignals, &ClosedSignals::seen);
+        emitAction(kFirstId, "cancel");
+        // Acting on it would stop the run and close the second notification.
+        QVERIFY(!closedSpy.wait(1000));
+        QVERIFY(running());
+        emitAction(second, "cancel");
+        QTRY_VERIFY_WITH_TIMEOUT(!running(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(open().empty(), kWaitMs);
+        QVERIFY(p_->platform.performed.empty());
+    }
+
+    // Start and stop, again and again, faster than the server answers: every
+    // notification it showed is closed in the end.
+    void manyRunsStoppedBeforeTheAnswerLeaveNoneOpen() {
+        server_ = lateServer(2500);
+        constexpr std::size_t kRuns = 5;
+        startCountdown();
+        for (std::size_t run = 1; run <= kRuns; ++run) {
+            QVERIFY(notifiedTimes(run));
+            QTest::mouseClick(control("cmd_stop"), Qt::LeftButton);
+            if (run < kRuns) QTest::mouseClick(control("cmd_start"), Qt::LeftButton);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(open().empty(), 2500 + kWaitMs);
+        QVERIFY(p_->platform.performed.empty());
+    }
+
+    // The window closed while the server has not answered: the program
+    // ends, and a late answer that comes within its grace is still closed;
+    // a server later still does not keep it from ending.
+    void theProgramsEndClosesWhatIsAnsweredWithinItsGrace_data() {
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("within the grace") << 1000 << true;
+        QTest::newRow("beyond the grace") << 10000 << false;
+    }
+    void theProgramsEndClosesWhatIsAnsweredWithinItsGrace() {
+        QFETCH(int, delayMs);
+        QFETCH(bool, closed);
+        server_ = lateServer(delayMs);
+        startCountdown();
+        QVERIFY(notified());
+        p_->window(WindowId::Main)->close();
+        QTRY_VERIFY_WITH_TIMEOUT(p_->app().ended(), kWaitMs);
+        p_.reset();
+        if (closed) QVERIFY(open().empty());
+    }
+
+    // A server that reports the closing before the action that closed it:
+    // "Abbrechen" still stops that run, and a "cancel" for that id coming
+    // later never stops the next run, however the first one ended.
+    void aClosedNotificationsCancelNeverStopsALaterRun_data() {
+        QTest::addColumn<bool>("byAbbrechen");
+        QTest::newRow("Abbrechen, closed first") << true;
+        QTest::newRow("Stoppen") << false;
+    }
+    void aClosedNotificationsCancelNeverStopsALaterRun() {
+        QFETCH(bool, byAbbrechen);
+        server_ = notificationServer(true);
+        startCountdown();
+        QVERIFY(notified());
+        if (byAbbrechen) {
+            const QDBusMessage r = server_->mock(
+                "EmitSignal",
+                {kServer, QStringLiteral("NotificationClosed"), QStringLiteral("uu"), QVariantList{kFirstId, 2u}});
+            QVERIFY2(r.type() == QDBusMessage::ReplyMessage, qPrintable(r.errorMessage()));
+            emitAction(kFirstId, "cancel");
+            QTRY_VERIFY_WITH_TIMEOUT(!running(), kWaitMs);
+        } else {
+            QTest::mouseClick(control("cmd_stop"), Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(closes().size(), std::size_t{1}, kWaitMs);
+        }
+        QTest::mouseClick(control("cmd_start"), Qt::LeftButton);
+        QVERIFY(notifiedTimes(2));
+        ClosedSignals closedSignals;
+        QSignalSpy closedSpy(&closedSignals, &ClosedSignals::seen);
+        emitAction(kFirstId, "cancel");
+        // Acting on it would stop the run, which closes the second notification.
+        QVERIFY(!closedSpy.wait(1000));
+        QVERIFY(running());
+        QVERIFY(p_->platform.performed.empty());
+    }
+
+    // A click on the notification's body, its "default" action, brings the
+    // main window back from another program's window; the run goes on.
+    void aClickOnTheNotificationBringsTheMainWindowToTheFront() {
+        server_ = notificationServer(true);
+        startCountdown();
+        QVERIFY(notified());
+        QWidget other;
+        other.setWindowTitle("another program");
+        other.resize(200, 100);
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        // Not ours: another notification's click.
+        emitAction(kFirstId + 1, "default");
+        QTest::qWait(300);
+        QVERIFY(other.isActiveWindow());
+        const QDBusMessage token = server_->mock(
+            "EmitSignal",
+            {kServer, QStringLiteral("ActivationToken"), QStringLiteral("us"), QVariantList{kFirstId, "t1"}});
+        QVERIFY2(token.type() == QDBusMessage::ReplyMessage, qPrintable(token.errorMessage()));
+        emitAction(kFirstId, "default");
+        QVERIFY(QTest::qWaitForWindowActive(p_->window(WindowId::Main)));
+        QVERIFY(running());
+        QVERIFY(qgetenv("XDG_ACTIVATION_TOKEN").isEmpty());
     }
 
     void withoutAServerTheRunGoesOnInSilence() {

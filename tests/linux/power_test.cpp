@@ -1,6 +1,7 @@
 // The power actions as the Linux platform carries them out, against
 // python3-dbusmock's logind and desktop session managers on the test's
-// private buses: which call each kind makes, what each answer (or silence)
+// private buses: which call each kind makes (the desktop's session manager
+// first for the ones that end the session), what each answer (or silence)
 // becomes, and whether an action is possible. Nothing here can reach a real
 // logind.
 #include <signal.h>
@@ -79,6 +80,55 @@ std::unique_ptr<DBusMock> sessionManager(const QString& service) {
                              : service == "org.kde.Shutdown" ? "org.kde.Shutdown"
                                                              : "org.kde.KSMServerInterface");
 }
+
+// A desktop session manager and its calls for power-off and restart, each
+// without the desktop's own confirmation.
+struct DesktopEnd {
+    const char* name;
+    QString service, path, interface;
+    QString offMethod, offSig;
+    QVariantList offArgs;
+    QString restartMethod, restartSig;
+    QVariantList restartArgs;
+};
+
+const DesktopEnd kDesktopEnds[] = {
+    {"GNOME", kGnome, "/org/gnome/SessionManager", kGnome, "RequestShutdown", "", {}, "RequestReboot", "", {}},
+    {"Plasma 5.25+",
+     "org.kde.Shutdown",
+     "/Shutdown",
+     "org.kde.Shutdown",
+     "logoutAndShutdown",
+     "",
+     {},
+     "logoutAndReboot",
+     "",
+     {}},
+    // confirm no, type halt (2) or reboot (1), mode schedule.
+    {"older Plasma",
+     "org.kde.ksmserver",
+     "/KSMServer",
+     "org.kde.KSMServerInterface",
+     "logout",
+     "iii",
+     {0, 2, 0},
+     "logout",
+     "iii",
+     {0, 1, 0}},
+    // allow_save true.
+    {"Xfce",
+     "org.xfce.SessionManager",
+     "/org/xfce/SessionManager",
+     "org.xfce.Session.Manager",
+     "Shutdown",
+     "b",
+     {true},
+     "Restart",
+     "b",
+     {true}},
+};
+
+enum class Answer { Accepts, Refuses, Silent };
 
 }  // namespace
 
@@ -398,6 +448,80 @@ private slots:
         auto shutdown = sessionManager("org.kde.Shutdown");
         QCOMPARE(platform_->perform(PowerKind::LogOff), Performed::Refused);
         QVERIFY(logind_->calls("Terminate", kSession).empty());
+    }
+
+    // --- powering off and restarting through the desktop ---
+
+    // "Herunterfahren" and "Neustart" where a session manager owns its name:
+    // it is asked, without its dialog; it accepting is Accepted, refusing or
+    // silence Refused; logind is never asked to power off or reboot.
+    void powerOffAndRestartGoThroughTheDesktop_data() {
+        QTest::addColumn<int>("desktop");
+        QTest::addColumn<bool>("restart");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<Performed>("result");
+        const std::pair<const char*, std::pair<Answer, Performed>> answers[] = {
+            {"accepts", {Answer::Accepts, Performed::Accepted}},
+            {"refuses", {Answer::Refuses, Performed::Refused}},
+            {"is silent", {Answer::Silent, Performed::Refused}},
+        };
+        for (int d = 0; d < static_cast<int>(std::size(kDesktopEnds)); ++d)
+            for (bool restart : {false, true})
+                for (const auto& [name, answer] : answers)
+                    QTest::newRow(
+                        (std::string(kDesktopEnds[d].name) + (restart ? " Neustart " : " Herunterfahren ") + name)
+                            .c_str())
+                        << d << restart << static_cast<int>(answer.first) << answer.second;
+    }
+    void powerOffAndRestartGoThroughTheDesktop() {
+        QFETCH(int, desktop);
+        QFETCH(bool, restart);
+        QFETCH(int, answer);
+        QFETCH(Performed, result);
+        const DesktopEnd& d = kDesktopEnds[desktop];
+        const QString method = restart ? d.restartMethod : d.offMethod;
+        const QString sig = restart ? d.restartSig : d.offSig;
+        auto manager = DBusMock::service(DBusMock::Bus::Session, d.service, d.path, d.interface);
+        switch (static_cast<Answer>(answer)) {
+            case Answer::Accepts:
+                manager->addMethod(d.interface, method, sig, "", "");
+                break;
+            case Answer::Refuses:
+                manager->refuse(d.interface, method, sig);
+                break;
+            case Answer::Silent:
+                manager->addMethod(d.interface, method, sig, "", kHang);
+                platform_->setReplyTimeout(kShortTimeoutMs);
+                break;
+        }
+        QCOMPARE(platform_->perform(restart ? PowerKind::Restart : PowerKind::PowerOff), result);
+        QCOMPARE(manager->calls(method), std::vector<QVariantList>{restart ? d.restartArgs : d.offArgs});
+        for (const QString& m : kPowerMethods) QVERIFY2(logind_->calls(m).empty(), qPrintable(m));
+        QVERIFY(logind_->calls("Terminate", kSession).empty());
+    }
+
+    // A name owned by something that knows none of the calls is no leave to
+    // power off through logind either.
+    void powerOffWithOnlyAManagerThatDoesNotKnowTheCallIsRefused() {
+        auto shutdown = sessionManager("org.kde.Shutdown");
+        QCOMPARE(platform_->perform(PowerKind::PowerOff), Performed::Refused);
+        QCOMPARE(platform_->perform(PowerKind::Restart), Performed::Refused);
+        for (const QString& m : kPowerMethods) QVERIFY2(logind_->calls(m).empty(), qPrintable(m));
+    }
+
+    // "Standby", "Ruhezustand" and "Computer Sperren" end no session: logind
+    // alone, with a session manager there or not.
+    void sleepAndLockIgnoreTheDesktop() {
+        auto gnome = sessionManager(kGnome);
+        for (const char* m : {"RequestShutdown", "RequestReboot"}) gnome->addMethod(kGnome, m, "", "", "");
+        gnome->addMethod(kGnome, "Logout", "u", "", "");
+        QCOMPARE(platform_->perform(PowerKind::Standby), Performed::Accepted);
+        QCOMPARE(platform_->perform(PowerKind::Hibernate), Performed::Accepted);
+        QCOMPARE(platform_->perform(PowerKind::Lock), Performed::Accepted);
+        QCOMPARE(logind_->calls("Suspend").size(), 1u);
+        QCOMPARE(logind_->calls("Hibernate").size(), 1u);
+        QCOMPARE(logind_->calls("Lock", kSession).size(), 1u);
+        QVERIFY(gnome->callNames().isEmpty());
     }
 
     void keepAwakeHoldsIdleInhibitor() {
