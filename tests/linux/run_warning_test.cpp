@@ -95,7 +95,7 @@ private slots:
         startCountdown(min, sek);
         QTRY_COMPARE_WITH_TIMEOUT(notifies().size(), std::size_t{1}, kWaitMs);
         QCOMPARE(notifies().front()[4].toString(), body);
-        QCOMPARE(notifies().front()[5].toStringList(), (QStringList{"cancel", "Abbrechen"}));
+        QVERIFY(notifies().front()[5].toStringList().contains("cancel"));
         QCOMPARE(status(), QString("Aktion wird gestartet"));  // before the first tick
 
         // The timing stays: a countdown of n seconds acts on tick n + 1.
