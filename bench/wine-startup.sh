@@ -97,7 +97,7 @@ section = "\n".join([
     "painted white by its class brush. Tarvix.exe's size and imports: the section on its footprint." % (
         datetime.date.today().isoformat(), wine, runs),
     "The goal compares each run of Tarvix.exe with the bare window's run of the same round: the median of "
-    "the per-round ratios, with a 95 % interval bootstrapped over the rounds. "
+    "the per-round ratios, with a 95 %% interval bootstrapped over the rounds. "
     "Load: the machine (%s cores) is shared with other work building and testing at the same time; its load "
     "average was %s (1, 5, 15 min) before the batch and %s after it, and all cores together were %.0f %% busy "
     "over the batch (`/proc/stat`)." % (cores, load[0], load[2], busy),
