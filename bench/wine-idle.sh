@@ -154,7 +154,6 @@ lines = [
     "in the build before one timer a window as in this one, while the trace shows no message but the timers'",
     "and the repaints. Its cause is not settled here; the goal counts the timer messages.",
 ]
-]
 open(out, "w").write("\n".join(lines) + "\n")
 print("\n".join(lines[-2:]))
 PY
