@@ -6,13 +6,14 @@
 # ends it by its pid; nothing is clicked, and every program runs in the world
 # of bench/linux-env.sh (throwaway home, private buses with a mocked logind,
 # power commands that only log). One warm-up run each, then
-# TARVIX_BENCH_RUNS (5) runs, the programs taking turns.
+# TARVIX_BENCH_RUNS (40) runs, the programs taking turns: each round gives a
+# pair of tarvix's splash and the minimal Qt window for the ratio.
 #
 #   bench/linux-startup.sh [tarvix]
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 exe="$(realpath "${1:-$repo/build/native/tarvix}")"
-runs=${TARVIX_BENCH_RUNS:-5}
+runs=${TARVIX_BENCH_RUNS:-40}
 # shellcheck source=linux-env.sh
 . "$repo/bench/linux-env.sh"
 bench_env_up
@@ -61,14 +62,24 @@ start_program() {
 echo "== exec to first window mapped: ${programs[*]}, $runs runs each"
 for p in "${programs[@]}"; do start_program "$p"; done
 : >"$times"  # the warm-up runs fill the page cache and write the peers' first settings
+busy() { awk '/^cpu / { print $2 + $3 + $4 + $7 + $8, $2 + $3 + $4 + $5 + $6 + $7 + $8 }' /proc/stat; }
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+busy_before=$(busy)
 for _ in $(seq "$runs"); do
     for p in "${programs[@]}"; do start_program "$p"; done
 done
+busy_after=$(busy)
+load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 bench_no_action
 
-python3 - "$out" "$times" "$runs" <<'PY'
+PYTHONPATH="$repo/bench" python3 - "$out" "$times" "$runs" "$load_before" "$load_after" "$busy_before" "$busy_after" \
+    "$(nproc)" <<'PY'
 import glob, os, statistics, sys
+from ratio_stats import ratio_line
 out, times, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+load_before, load_after, cores = sys.argv[4], sys.argv[5], sys.argv[8]
+(b0, t0), (b1, t1) = (map(float, a.split()) for a in sys.argv[6:8])
+busy = (b1 - b0) / (t1 - t0) * 100
 first, titled, after = {}, {}, {}
 for line in open(times):
     f = line.split()
@@ -90,8 +101,8 @@ names = {"qshutdown": "qshutdown 1.7.4 (Qt 5): first window mapped",
 for key, label in names.items():
     if key in first:
         rows.append((label, first[key]))
-splash = statistics.median(first["tarvix"]) / statistics.median(first["qtwindow"])
-met = lambda ok: "**met**" if ok else "**not met**"
+splash = ratio_line("tarvix's splash against the minimal Qt 6 window, exec → mapped",
+                    list(zip(first["tarvix"], first["qtwindow"])), goal=1.1)
 # What the peers' start depends on: a theme whose icon cache is older than its folders makes Qt read the folders.
 def cache_state(theme):
     cache = os.path.join(theme, "icon-theme.cache")
@@ -112,13 +123,17 @@ lines = [
     "The program is then ended by its pid. Nothing is clicked. Every program gets a throwaway",
     "home, private buses with a mocked logind and a PATH of power-command stubs that only log (none was",
     "called). The minimal Qt 6 window (`build/native/bench/idle_window`, a QLabel in a window) is the floor",
-    "of the toolkit tarvix uses. Median (min–max) from exec; ratios of the medians.",
+    "of the toolkit tarvix uses. Median (min–max) from exec; ratios of the medians, and for the goal the",
+    "median of the per-round ratios with a 95 % interval bootstrapped over the rounds.",
+    f"Load: the machine ({cores} cores) is shared with other work building and testing at the same time; its",
+    f"load average was {load_before} (1, 5, 15 min) before the batch and {load_after} after it, and all cores",
+    f"together were {busy:.0f} % busy over the batch (`/proc/stat`).",
     "",
     "| What | Exec → mapped | Ratio to the minimal Qt 6 window | Ratio to qshutdown |",
     "|---|---|---|---|",
 ] + [f"| {label} | {fig(v)} | {ratio(v, 'qtwindow')} | {ratio(v, 'qshutdown')} |" for label, v in rows] + [gap_row] + [
     "",
-    f"- tarvix's splash against the minimal Qt 6 window: **{splash:.2f}x**, goal ≤ 1.1x: {met(splash <= 1.1)}",
+    f"- {splash}",
     "",
     "The peers' ratio depends on the machine more than tarvix's: Qt 5 and the KDE Frameworks look up their",
     "icons at start, and a theme whose `icon-theme.cache` is older than its folders (or has none) is read",

@@ -5,7 +5,7 @@
 # be measured fails the run instead of leaving an older one standing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-for f in build/native/tarvix build/native/bench/core_bench build/windows/Tarvix.exe; do
+for f in build/native/tarvix build/native/bench/core_bench build/native/bench/status_floor build/windows/Tarvix.exe; do
     [ -e "$f" ] || { echo "missing $f: make bench builds it" >&2; exit 1; }
 done
 out=build/bench
@@ -48,6 +48,7 @@ bench/doc-section.py firing-sim "$out/firing-sim.md"
 bench/linux-firing.sh
 bench/linux-startup.sh
 bench/wine-startup.sh --docs
+bench/wine-idle.sh
 bench/windows-footprint.sh
 bench/linux-footprint.sh
 bench/linux-idle.sh

@@ -285,8 +285,6 @@ int wmain(int argc, wchar_t** argv) {
                      c.max);
     }
     std::fprintf(md, "\n");
-    // The goal of Tarvix.exe's splash: within 1.1 times the bare window, both mapped and painted.
-    constexpr double kGoal = 1.1;
     for (std::size_t i = 1; i < programs.size(); ++i) {
         const Ratio m = ratioOf(programs[i], base, &Run::mapped), c = ratioOf(programs[i], base, &Run::painted);
         std::fprintf(md,
@@ -304,11 +302,6 @@ int wmain(int argc, wchar_t** argv) {
                      m.byRun.max,
                      c.byRun.min,
                      c.byRun.max);
-        if (i == 1)
-            std::fprintf(md,
-                         ". Goal ≤ %.1fx for both: **%s**",
-                         kGoal,
-                         m.ofMedians <= kGoal && c.ofMedians <= kGoal ? "met" : "not met");
         std::fprintf(md, "\n");
     }
     const Spread sw = spreadOf(tarvix, &Run::switched);
@@ -334,5 +327,12 @@ int wmain(int argc, wchar_t** argv) {
                  kSwitchGoalMs,
                  sw.max <= kSwitchGoalMs ? "met" : "not met");
     std::fclose(md);
+    // Every run's times, "name mapped painted" a line, for the ratios pair by
+    // pair (the n-th run of each program is one round).
+    FILE* raw = _wfopen((std::wstring(markdown) + L".runs").c_str(), L"w");
+    if (!raw) return 1;
+    for (const Program& p : programs)
+        for (const Run& r : p.runs) std::fprintf(raw, "%ls %.3f %.3f\n", p.name.c_str(), r.mapped, r.painted);
+    std::fclose(raw);
     return 0;
 }

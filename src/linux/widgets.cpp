@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRawFont>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -18,13 +19,23 @@ LabelWidget::LabelWidget(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+namespace {
+
+bool isDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+}  // namespace
+
 void LabelWidget::showState(const QString& text, std::optional<QColor> color, bool underline) {
     if (text == text_ && color == color_ && underline == underline_) return;
-    if (text != text_ || underline != underline_) laidOut_ = false;
+    const QRect before = laidOut_ ? box_ : rect();
+    if (underline != underline_ || (text != text_ && !(laidOut_ && swapDigits(text)))) laidOut_ = false;
     text_ = text;
     color_ = color;
     underline_ = underline;
-    update();
+    if (!laidOut_) layOut();
+    update(before | box_);
 }
 
 void LabelWidget::layOut() {
@@ -56,6 +67,90 @@ void LabelWidget::layOut() {
     }
     layout_.endLayout();
     laidOut_ = true;
+    ++shapings_;
+    findDigits();
+    box_ = textBox();
+}
+
+void LabelWidget::findDigits() {
+    runs_ = layout_.glyphRuns();
+    digits_.clear();
+    digitsSwappable_ = false;
+    // An underline is drawn by the layout; the glyphs alone would lose it.
+    if (underline_) return;
+    const QString& text = layout_.text();
+    QRawFont font;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (!isDigit(text[at])) continue;
+        const QList<QGlyphRun> own = layout_.glyphRuns(static_cast<int>(at), 1);
+        if (own.size() != 1 || own[0].glyphIndexes().size() != 1) return;
+        if (font.isValid() && own[0].rawFont() != font) return;
+        font = own[0].rawFont();
+        const quint32 glyph = own[0].glyphIndexes()[0];
+        const QPointF position = own[0].positions()[0];
+        bool found = false;
+        for (qsizetype r = 0; r < runs_.size() && !found; ++r) {
+            if (runs_[r].rawFont() != font) continue;
+            const QList<quint32> glyphs = runs_[r].glyphIndexes();
+            const QList<QPointF> positions = runs_[r].positions();
+            for (qsizetype g = 0; g < glyphs.size(); ++g) {
+                if (glyphs[g] != glyph || positions[g] != position) continue;
+                digits_.push_back({at, r, g});
+                found = true;
+                break;
+            }
+        }
+        if (!found) return;
+    }
+    if (digits_.empty()) return;
+    const QList<quint32> glyphs = font.glyphIndexesForString(QStringLiteral("0123456789"));
+    if (glyphs.size() != 10 || glyphs.contains(0)) return;
+    const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs);
+    if (std::any_of(advances.begin(), advances.end(), [&](const QPointF& a) { return a != advances[0]; })) return;
+    for (const DigitGlyph& d : digits_) {
+        // The shaper drew the digit as it is, without a ligature or a pair's
+        // kerning against the glyphs beside it.
+        const QList<quint32> run = runs_[d.run].glyphIndexes();
+        const QList<QPointF> positions = runs_[d.run].positions();
+        if (run[d.glyph] != glyphs[text[d.at].digitValue()]) return;
+        const qreal x = positions[d.glyph].x(), y = positions[d.glyph].y();
+        if (d.glyph + 1 < run.size() && positions[d.glyph + 1].y() == y &&
+            positions[d.glyph + 1].x() - x != advances[0].x())
+            return;
+        if (d.glyph > 0 && positions[d.glyph - 1].y() == y &&
+            x - positions[d.glyph - 1].x() != font.advancesForGlyphIndexes({run[d.glyph - 1]})[0].x())
+            return;
+    }
+    std::copy(glyphs.begin(), glyphs.end(), digitGlyphs_.begin());
+    digitsSwappable_ = true;
+}
+
+bool LabelWidget::swapDigits(const QString& text) {
+    if (!digitsSwappable_ || text.size() != text_.size()) return false;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i] != text_[i] && !(isDigit(text[i]) && isDigit(text_[i]))) return false;
+    for (const DigitGlyph& d : digits_) {
+        if (text[d.at] == text_[d.at]) continue;
+        QList<quint32> glyphs = runs_[d.run].glyphIndexes();
+        glyphs[d.glyph] = digitGlyphs_[static_cast<std::size_t>(text[d.at].digitValue())];
+        runs_[d.run].setGlyphIndexes(glyphs);
+    }
+    return true;
+}
+
+QRect LabelWidget::textBox() const {
+    if (underline_) return rect();
+    QRectF box;
+    for (int i = 0; i < layout_.lineCount(); ++i) box |= layout_.lineAt(i).naturalTextRect();
+    for (const QGlyphRun& run : runs_) box |= run.boundingRect();
+    // Whichever digit takes a digit's place.
+    if (digitsSwappable_) {
+        const QRawFont font = runs_[digits_.front().run].rawFont();
+        QRectF ink;
+        for (quint32 glyph : digitGlyphs_) ink |= font.boundingRect(glyph);
+        for (const DigitGlyph& d : digits_) box |= ink.translated(runs_[d.run].positions()[d.glyph]);
+    }
+    return box.toAlignedRect().adjusted(-1, -1, 1, 1) & rect();
 }
 
 void LabelWidget::paintEvent(QPaintEvent*) {
@@ -68,7 +163,11 @@ void LabelWidget::paintEvent(QPaintEvent*) {
     else
         p.setPen(color_.value_or(palette().color(QPalette::WindowText)));
     p.setClipRect(rect());
-    layout_.draw(&p, QPointF(0, 0));
+    if (digitsSwappable_) {
+        for (const QGlyphRun& run : runs_) p.drawGlyphRun(QPointF(0, 0), run);
+    } else {
+        layout_.draw(&p, QPointF(0, 0));
+    }
 }
 
 void LabelWidget::resizeEvent(QResizeEvent* event) {

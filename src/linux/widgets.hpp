@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QGlyphRun>
 #include <QLineEdit>
 #include <QPalette>
 #include <QRect>
@@ -12,10 +13,12 @@
 #include <QTextLayout>
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "control.hpp"
 #include "convert.hpp"
@@ -28,7 +31,10 @@ namespace tarvix::qt {
 // An opaque, left-aligned text that wraps at blanks, drawn in the colour and
 // underline the core gives it, or in the palette's disabled text colour. The
 // text is laid out once and drawn from there, so that a blink, which changes
-// only the colour, does not lay it out and shape it again.
+// only the colour, does not lay it out and shape it again. A change of digits
+// alone (a countdown's second) keeps the shaped line too: the font's digits
+// share one width, so only their glyphs are swapped. Only the text's box is
+// repainted for a change of text or colour.
 class LabelWidget : public QWidget {
     Q_OBJECT
 public:
@@ -38,6 +44,8 @@ public:
     const QString& text() const { return text_; }
     std::optional<QColor> color() const { return color_; }
     bool underlined() const { return underline_; }
+    // How often the text was laid out and shaped so far.
+    int shapings() const { return shapings_; }
 
 signals:
     void clicked();
@@ -53,6 +61,15 @@ private:
     // The lines as QPainter::drawText lays out a word-wrapped text from the
     // top left of a rectangle.
     void layOut();
+    // The glyph runs of the laid out text, and where its digits are in them;
+    // digits stay swappable when every one is a single glyph of one font
+    // whose ten digits share one advance.
+    void findDigits();
+    // Swaps the digits' glyphs for those of `text`; false when it differs from
+    // the laid out text by more than digits.
+    bool swapDigits(const QString& text);
+    // The part of the widget the text's pixels fall in.
+    QRect textBox() const;
 
     QString text_;
     std::optional<QColor> color_;
@@ -60,6 +77,17 @@ private:
     bool pressed_ = false;
     QTextLayout layout_;
     bool laidOut_ = false;
+    int shapings_ = 0;
+    struct DigitGlyph {
+        qsizetype at;  // in the text
+        qsizetype run;
+        qsizetype glyph;
+    };
+    QList<QGlyphRun> runs_;
+    std::vector<DigitGlyph> digits_;
+    std::array<quint32, 10> digitGlyphs_{};
+    bool digitsSwappable_ = false;
+    QRect box_;
 };
 
 // A frame around a group of controls, with its caption on the top edge over

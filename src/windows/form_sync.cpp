@@ -16,6 +16,7 @@ void FormWindow::sync(const Form& form) {
     const std::wstring caption = widen(form.caption());
     if (windowText(hwnd_) != caption) SetWindowTextW(hwnd_, caption.c_str());
     for (std::size_t row = 0; row < widgets_.size(); ++row) syncControl(row, form.control(row));
+    clock_.follow(form);
     accessibility_.follow(*this, form);
     keepFocusUsable(focusBefore);
 }
@@ -42,10 +43,7 @@ bool FormWindow::setText(HWND control, const std::string& text) {
 }
 
 void FormWindow::syncControl(std::size_t row, const Control& c) {
-    if (c.kind() == Kind::Timer) {
-        syncTimer(row, c);
-        return;
-    }
+    if (c.kind() == Kind::Timer) return;
     Widget& w = widgets_[row];
     HWND h = w.hwnd;
     if (!h) return;
@@ -100,21 +98,6 @@ void FormWindow::syncControl(std::size_t row, const Control& c) {
         case Kind::PictureBox:
         case Kind::Line:
         case Kind::Timer:
-            break;
-    }
-}
-
-void FormWindow::syncTimer(std::size_t row, const Control& c) {
-    const auto id = static_cast<UINT_PTR>(controlId(row));
-    switch (widgets_[row].timer.follow(c)) {
-        case TimerFollower::Step::Start:
-            // SetTimer with the same id starts the interval afresh.
-            SetTimer(hwnd_, id, static_cast<UINT>(std::max<int>(c.interval(), USER_TIMER_MINIMUM)), nullptr);
-            break;
-        case TimerFollower::Step::Stop:
-            KillTimer(hwnd_, id);
-            break;
-        case TimerFollower::Step::Keep:
             break;
     }
 }

@@ -45,7 +45,10 @@ bool registerClass(HINSTANCE instance, WNDPROC proc) {
 }  // namespace
 
 FormWindow::FormWindow(Shell& shell, WindowId id, unsigned generation)
-    : shell_(shell), id_(id), generation_(generation) {}
+    : shell_(shell),
+      id_(id),
+      generation_(generation),
+      clock_([this](std::size_t row) { shell_.forward([&](App& app) { app.timer(id_, row); }); }) {}
 
 FormWindow::~FormWindow() {
     destroy();
@@ -73,6 +76,7 @@ bool FormWindow::build(const Form& form) {
     if (!CreateWindowExW(
             exStyle_, className(), widen(form.caption()).c_str(), style_, 0, 0, 0, 0, nullptr, nullptr, instance, this))
         return false;
+    clock_.attach(hwnd_, kClockTimer);
     dpi_ = dpiOf(hwnd_);
     fonts_.setDpi(dpi_);
     place();
@@ -290,9 +294,19 @@ LRESULT FormWindow::onVScroll(WPARAM wParam, HWND control) {
 
 LRESULT FormWindow::onTimer(UINT_PTR id) {
     if (id == kFirstFrameTimer) return onFirstFrame();
+    if (!liveForm()) {
+        // The core's window is gone: no more wake-ups for it.
+        clock_.stop();
+        return 0;
+    }
+    if (id == kClockTimer) {
+        clock_.onTimer();
+        return 0;
+    }
+    // A timer's own id: its tick now, as if its moment had come.
     const auto row = static_cast<std::size_t>(id - kFirstControlId);
-    if (id < kFirstControlId || row >= widgets_.size() || !liveForm()) return 0;
-    if (spec().controls[row].kind == Kind::Timer) shell_.forward([&](App& app) { app.timer(id_, row); });
+    if (id < kFirstControlId || row >= widgets_.size() || spec().controls[row].kind != Kind::Timer) return 0;
+    if (!clock_.tickNow(row)) shell_.forward([&](App& app) { app.timer(id_, row); });
     return 0;
 }
 

@@ -22,6 +22,7 @@
 #include "layout.hpp"
 #include "picture.hpp"
 #include "win32_handles.hpp"
+#include "window_clock.hpp"
 
 namespace tarvix::win {
 
@@ -68,8 +69,6 @@ private:
         // A label as it was last drawn; a change of either repaints it.
         COLORREF shownColor = 0;
         bool shownUnderline = false;
-        // A timer row's real timer.
-        TimerFollower timer;
         // The tooltip control keeps a pointer to this text.
         std::wstring tooltip;
     };
@@ -85,6 +84,8 @@ private:
 
     // Below the control ids: set once the window is first on screen.
     static constexpr UINT_PTR kFirstFrameTimer = 1;
+    // The one real timer of the window's timers.
+    static constexpr UINT_PTR kClockTimer = 2;
 
     FormWindow(Shell& shell, WindowId id, unsigned generation);
     bool build(const Form& form);
@@ -143,7 +144,6 @@ private:
 
     // --- bringing the widgets in line (form_sync.cpp) ---
     void syncControl(std::size_t row, const Control& c);
-    void syncTimer(std::size_t row, const Control& c);
     // False when the control already shows the text.
     bool setText(HWND control, const std::string& text);
     void keepFocusUsable(HWND focusBefore);
@@ -185,6 +185,7 @@ private:
     UniqueIcon smallIcon_;
     UniqueIcon logo_;
     Accessibility accessibility_;
+    WindowClock clock_;
     // Set while this window writes a text box itself, so that the EN_CHANGE
     // it causes is not taken for the user's edit.
     bool writing_ = false;

@@ -58,6 +58,7 @@ public:
         atBoundary(
             failed_,
             [&] {
+                const WindowClock::Event moment;
                 event(app_);
                 sync();
             },

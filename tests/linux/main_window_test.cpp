@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -53,6 +54,45 @@ constexpr Place kPlaces[] = {
     {WindowId::About, "Frame1", -1, 64, 88, 297, 73},      {WindowId::About, "Label4", 3, 80, 104, 89, 17},
     {WindowId::About, "Label5", 0, 8, 184, 169, 17},       {WindowId::About, "lblEMail", -1, 80, 120, 105, 17},
     {WindowId::About, "lblWebSite", -1, 80, 136, 105, 17},
+};
+
+// What QPainter::drawText draws for a label's text, in the label's font, on
+// an image like `like`.
+QImage drawTextLook(
+    const QWidget& label, const QImage& like, const QString& text, const QColor& color, bool underline, bool enabled) {
+    QImage expected(like.size(), like.format());
+    expected.setDevicePixelRatio(like.devicePixelRatio());
+    QPainter p(&expected);
+    p.fillRect(label.rect(), label.palette().color(QPalette::Window));
+    QFont f = label.font();
+    f.setUnderline(underline);
+    p.setFont(f);
+    p.setPen(enabled ? color : label.palette().color(QPalette::Disabled, QPalette::WindowText));
+    p.drawText(label.rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+    p.end();
+    return expected;
+}
+
+// Counts a widget's paint events and gathers the parts they repainted.
+class PaintCounter : public QObject {
+public:
+    PaintCounter(QWidget* widget, int* count, QRect* region = nullptr)
+        : widget_(widget), count_(count), region_(region) {
+        widget_->installEventFilter(this);
+    }
+    ~PaintCounter() override { widget_->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget_ && event->type() == QEvent::Paint) {
+            ++*count_;
+            if (region_) *region_ |= static_cast<QPaintEvent*>(event)->region().boundingRect();
+        }
+        return false;
+    }
+
+private:
+    QWidget* widget_;
+    int* count_;
+    QRect* region_;
 };
 
 }  // namespace
@@ -221,18 +261,141 @@ private slots:
             label->setEnabled(enabled);
             label->showState(text, first, underline);
             const QImage shown = label->grab().toImage();
-            QImage expected(shown.size(), shown.format());
-            expected.setDevicePixelRatio(shown.devicePixelRatio());
-            QPainter p(&expected);
-            p.fillRect(label->rect(), label->palette().color(QPalette::Window));
-            QFont f = label->font();
-            f.setUnderline(underline);
-            p.setFont(f);
-            p.setPen(enabled ? first : label->palette().color(QPalette::Disabled, QPalette::WindowText));
-            p.drawText(label->rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
-            p.end();
-            QCOMPARE(shown, expected);
+            QCOMPARE(shown, drawTextLook(*label, shown, text, first, underline, enabled));
         }
+    }
+
+    // The status line as the window's own pixels show it after each change,
+    // painted bit by bit: a change of digits, of colour or of the whole text
+    // repaints only what it must, and what stands is what drawText draws.
+    void statusLineShowsWhatDrawTextDrawsAfterEveryChange_data() {
+        QTest::addColumn<QStringList>("texts");
+        QStringList same, steps, clock, prefixes;
+        for (char d = '0'; d <= '9'; ++d) same << QString("Countdown: %1%1:%1%1:%1%1").arg(QChar(d));
+        for (const char* t : {"01:23:45", "67:89:01", "12:34:56", "98:76:54", "10:00:00", "09:59:59"})
+            steps << QString("Countdown: ") + t;
+        for (int s = 600; s >= 590; --s)
+            steps << QString("Countdown: 00:%1:%2").arg(s / 60, 2, 10, QChar('0')).arg(s % 60, 2, 10, QChar('0'));
+        clock << "Aktion am: 18.12.2026 07:30:00"
+              << "Aktion am: 19.01.2027 23:59:59"
+              << "Aktion am: 31.12.2099 00:00:00";
+        const QString longest = "Aktion am: 18.12.2026 07:30:00";
+        for (qsizetype n = 0; n <= longest.size(); ++n) prefixes << longest.left(n);
+        for (qsizetype n = longest.size() - 1; n >= 0; --n) prefixes << longest.left(n);
+        QTest::newRow("every digit in every place") << same;
+        QTest::newRow("a countdown's seconds") << steps;
+        QTest::newRow("a clock time's digits") << clock;
+        QTest::newRow("every length, growing and shrinking") << prefixes;
+        QTest::newRow("whole texts") << QStringList{"Tarvix ist bereit",
+                                                    "Aktion wird gestartet",
+                                                    "Countdown: 00:00:10",
+                                                    "Aktion gestoppt.",
+                                                    "Aktion wird gestartet und läuft noch lange weiter",
+                                                    "Countdown: 23:59:59",
+                                                    "",
+                                                    "Aktion am: 18.12.2026 07:30:00"};
+    }
+    void statusLineShowsWhatDrawTextDrawsAfterEveryChange() {
+        QFETCH(QStringList, texts);
+        auto* label = static_cast<qt::LabelWidget*>(control("Label5"));
+        const QPoint at = label->mapTo(main(), QPoint(0, 0));
+        if (main()->screen()->grabWindow(main()->winId(), at.x(), at.y(), 1, 1).isNull())
+            QSKIP("the platform shows no window's pixels");
+        // Each blink colour in turn, as the run shows them.
+        const QColor blink[] = {QColor(255, 0, 0), QColor(128, 64, 0)};
+        int painted = 0;
+        PaintCounter counter(label, &painted);
+        for (const QString& text : texts) {
+            for (const QColor& color : blink) {
+                const int before = painted;
+                const bool change = text != label->text() || color != label->color();
+                label->showState(text, color, false);
+                if (change) QVERIFY(QTest::qWaitFor([&] { return painted > before; }, 5000));
+                QApplication::processEvents();
+                const QImage shown = main()
+                                         ->screen()
+                                         ->grabWindow(main()->winId(), at.x(), at.y(), label->width(), label->height())
+                                         .toImage()
+                                         .convertToFormat(QImage::Format_RGB32);
+                QCOMPARE(shown, drawTextLook(*label, shown, text, color, false, true));
+            }
+        }
+    }
+
+    // A second of a countdown repaints the text's box, not the whole line.
+    void aCountdownsSecondRepaintsOnlyTheTextsBox() {
+        auto* label = static_cast<qt::LabelWidget*>(control("Label5"));
+        label->showState("Countdown: 00:09:59", QColor(255, 0, 0), false);
+        int painted = 0;
+        QRect region;
+        PaintCounter counter(label, &painted, &region);
+        QVERIFY(QTest::qWaitFor([&] { return painted > 0; }, 5000));
+        painted = 0;
+        region = {};
+        label->showState("Countdown: 00:09:58", QColor(255, 0, 0), false);
+        QVERIFY(QTest::qWaitFor([&] { return painted > 0; }, 5000));
+        const int textWidth = QFontMetrics(label->font()).horizontalAdvance("Countdown: 00:09:58");
+        QVERIFY2(region.right() < textWidth + 8, qPrintable(QString("repainted up to x = %1").arg(region.right())));
+    }
+
+    // The shaped line is kept while only digits change, and shaped anew for
+    // anything else that moves a glyph.
+    void theStatusLineIsShapedAnewOnlyWhenMoreThanDigitsChange_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("underline");
+        QTest::addColumn<int>("pointSizeChange");
+        QTest::addColumn<bool>("shaped");
+        QTest::newRow("one digit") << "Countdown: 00:09:59"
+                                   << "Countdown: 00:09:58" << false << 0 << false;
+        QTest::newRow("every digit") << "Countdown: 00:10:00"
+                                     << "Countdown: 23:59:59" << false << 0 << false;
+        QTest::newRow("a clock time's digits") << "Aktion am: 18.12.2026 07:30:00"
+                                               << "Aktion am: 01.01.2027 23:59:59" << false << 0 << false;
+        QTest::newRow("colour only") << "Countdown: 00:09:59"
+                                     << "Countdown: 00:09:59" << false << 0 << false;
+        QTest::newRow("longer") << "Countdown: 00:09:59"
+                                << "Countdown: 100:09:59" << false << 0 << true;
+        QTest::newRow("shorter") << "Countdown: 00:09:59"
+                                 << "Countdown: 0:09:59" << false << 0 << true;
+        QTest::newRow("a non-digit, same length") << "Countdown: 00:09:59"
+                                                  << "Countdown: 00.09.59" << false << 0 << true;
+        QTest::newRow("a digit becomes a letter") << "Countdown: 00:09:59"
+                                                  << "Countdown: 00:09:5x" << false << 0 << true;
+        QTest::newRow("a letter becomes a digit") << "Aktion gestoppt."
+                                                  << "Aktion gestopp1." << false << 0 << true;
+        QTest::newRow("no digits before") << "Aktion wird gestartet"
+                                          << "Countdown: 00:09:59" << false << 0 << true;
+        QTest::newRow("underlined") << "Countdown: 00:09:59"
+                                    << "Countdown: 00:09:58" << true << 0 << true;
+        QTest::newRow("the font") << "Countdown: 00:09:59"
+                                  << "Countdown: 00:09:58" << false << 2 << true;
+    }
+    void theStatusLineIsShapedAnewOnlyWhenMoreThanDigitsChange() {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, underline);
+        QFETCH(int, pointSizeChange);
+        QFETCH(bool, shaped);
+        auto* label = static_cast<qt::LabelWidget*>(control("Label5"));
+        const QColor red(255, 0, 0), brown(128, 64, 0);
+        label->showState(from, red, false);
+        (void)label->grab();
+        const int before = label->shapings();
+        if (pointSizeChange) {
+            QFont f = label->font();
+            f.setPointSizeF(f.pointSizeF() + pointSizeChange);
+            label->setFont(f);
+        }
+        label->showState(to, brown, underline);
+        const QImage shown = label->grab().toImage();
+        QCOMPARE(label->shapings() > before, shaped);
+        QCOMPARE(shown, drawTextLook(*label, shown, to, brown, underline, true));
+        // Digits swapped after that are drawn right too.
+        const QString next = QString(to).replace('5', '6');
+        label->showState(next, red, underline);
+        const QImage again = label->grab().toImage();
+        QCOMPARE(again, drawTextLook(*label, again, next, red, underline, true));
     }
 
     void tabVisitsTheUsableControlsInTabOrderAndOnlyTheSelectedOptionButton() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "harness.hpp"
+#include "text.hpp"
 #include "win32_handles.hpp"
 
 namespace tarvix::test {
@@ -432,6 +433,46 @@ TEST(RealTimers, AThreeSecondCountdownLocksTheComputerAndEndsTheProgram) {
     EXPECT_EQ(lock.commandLine, "rundll32.exe user32.dll,LockWorkStation");
     EXPECT_EQ(lock.state, WindowState::Hidden);
     EXPECT_TRUE(lock.systemTool);
+}
+
+// The blink on the same real timers: each second of the countdown shows with
+// the colour turning back to red in the same wake-up, never a new second in
+// the colour of the half-second before it, and the colour turns once between.
+TEST(RealTimers, TheBlinkTurnsInStepWithTheCountdownsSeconds) {
+    Program program(/*realClocks=*/true);
+    program.start();
+    ASSERT_TRUE(program.pumpUntil([&] { return program.window(WindowId::Main) != nullptr; }, 10000));
+    typeOver(program.control(WindowId::Main, "txtSek"), L"9");
+    HWND status = program.control(WindowId::Main, "Label5");
+    const std::size_t label = tarvix::mainWindow().rowOf("Label5");
+    const auto color = [&] { return program.app().form(WindowId::Main)->control(label).foreColor(); };
+    click(program.control(WindowId::Main, "cmd_start"));
+
+    struct Seen {
+        std::wstring text;
+        bool red;
+    };
+    std::vector<Seen> seen{{textOf(status), color() == kStatusRed}};
+    program.pumpUntil(
+        [&] {
+            const Seen now{textOf(status), color() == kStatusRed};
+            if (now.text != seen.back().text || now.red != seen.back().red) seen.push_back(now);
+            return now.text == L"Countdown: 00:00:05";
+        },
+        15000);
+    click(program.control(WindowId::Main, "cmd_stop"));
+
+    std::vector<std::wstring> seconds;
+    for (std::size_t i = 1; i < seen.size(); ++i) {
+        if (seen[i].text == seen[i - 1].text || seen[i].text.rfind(L"Countdown:", 0) != 0) continue;
+        seconds.push_back(seen[i].text);
+        EXPECT_TRUE(seen[i].red) << "shown in brown first: " << win::narrow(seen[i].text);
+        // Red, then brown for the second half of the second before.
+        EXPECT_FALSE(seen[i - 1].red) << "no brown half before " << win::narrow(seen[i].text);
+    }
+    EXPECT_EQ(seconds,
+              (std::vector<std::wstring>{
+                  L"Countdown: 00:00:08", L"Countdown: 00:00:07", L"Countdown: 00:00:06", L"Countdown: 00:00:05"}));
 }
 
 }  // namespace
