@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "power.hpp"
 #include "tarvix_version.h"
@@ -184,6 +185,19 @@ Parsed parseArguments(std::span<const std::string> args, Syntax syntax) {
         r.mode = modus->value;
     }
     return Parsed{r, {}};
+}
+
+Parsed parseStartCall(const std::string& mode, const std::string& when) {
+    std::vector<std::string> args;
+    if (when.starts_with("in ")) {
+        args = {"--in", when.substr(3)};
+    } else if (when.starts_with("um ")) {
+        args = {"--um", when.substr(3)};
+    } else {
+        return {std::nullopt, "Ungültiger Zeitpunkt " + quoted(when) + ": erwartet „in H:MM:SS“ oder „um HH:MM[:SS]“."};
+    }
+    if (!mode.empty()) args.insert(args.end(), {"--modus", mode});
+    return parseArguments(args);
 }
 
 std::string usageText(std::string_view program) {

@@ -41,6 +41,11 @@ struct Parsed {
 // args without the program's name.
 Parsed parseArguments(std::span<const std::string> args, Syntax syntax = {});
 
+// The control channel's Start(mode, when): `when` is "in H:MM:SS" or
+// "um HH:MM[:SS]", `mode` one of the list's names or empty. The same checks
+// and messages as the command line's "--in", "--um" and "--modus".
+Parsed parseStartCall(const std::string& mode, const std::string& when);
+
 // "H:MM:SS" of a countdown, "HH:MM" or "HH:MM:SS" of a clock time; false when
 // the text is not one or a field is out of the entry fields' range.
 bool parseDuration(std::string_view text, int& h, int& m, int& s);

@@ -217,6 +217,57 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"slash unknown", {"/a"}, true, "Unbekanntes Argument „/a“."},
         BadCase{"slash twice", {"/status", "--status"}, true, "„--status“ ist mehrfach angegeben."}));
 
+struct CallCase {
+    const char* name;
+    const char *mode, *when;
+    bool good;
+    const char* error;
+};
+
+void PrintTo(const CallCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StartCalls : public ::testing::TestWithParam<CallCase> {};
+
+TEST_P(StartCalls, TakeTheCommandLinesTimesAndModes) {
+    const CallCase& c = GetParam();
+    const Parsed p = parseStartCall(c.mode, c.when);
+    EXPECT_EQ(p.request.has_value(), c.good);
+    EXPECT_EQ(p.error, c.error);
+    if (p.request) {
+        EXPECT_EQ(p.request->mode, c.mode);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table,
+    StartCalls,
+    ::testing::Values(CallCase{"countdown", "Ruhezustand", "in 0:45:00", true, ""},
+                      CallCase{"clock time, list's mode", "", "um 23:30", true, ""},
+                      CallCase{"no keyword",
+                               "",
+                               "0:45:00",
+                               false,
+                               "Ungültiger Zeitpunkt „0:45:00“: erwartet „in H:MM:SS“ oder „um HH:MM[:SS]“."},
+                      CallCase{"bad time",
+                               "",
+                               "in 0:99:00",
+                               false,
+                               "Ungültige Zeit „0:99:00“ zu „--in“: erwartet H:MM:SS, höchstens 23:59:59."},
+                      CallCase{"bad mode",
+                               "Reboot",
+                               "in 0:01:00",
+                               false,
+                               "Unbekannter Modus „Reboot“ zu „--modus“; möglich sind „Herunterfahren“, "
+                               "„Neustart“, „Abmelden“, „Standby“, „Ruhezustand“, „Computer Sperren“."},
+                      CallCase{"an option smuggled in the mode",
+                               "--status",
+                               "in 0:01:00",
+                               false,
+                               "Unbekannter Modus „--status“ zu „--modus“; möglich sind „Herunterfahren“, "
+                               "„Neustart“, „Abmelden“, „Standby“, „Ruhezustand“, „Computer Sperren“."}));
+
 TEST(Usage, NamesEveryWordAndTheExamples) {
     const std::string text = usageText("tarvix");
     for (const char* word : {"--status",
