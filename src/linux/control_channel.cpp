@@ -89,7 +89,9 @@ bool ControlChannel::handleMessage(const QDBusMessage& message, const QDBusConne
     if (message.type() != QDBusMessage::MethodCallMessage) return false;
     // Only this user may start or stop a run of this user's session.
     const auto uid = connection.interface()->serviceUid(message.service());
-    if (!uid.isValid() || uid.value() != ::getuid()) {
+    // A caller gone before its turn (it gave up waiting) gets no answer.
+    if (!uid.isValid()) return true;
+    if (uid.value() != ::getuid()) {
         qCWarning(lcChannel) << "a call of" << message.member() << "from" << message.service()
                              << "of another user refused";
         connection.send(message.createErrorReply(QDBusError::AccessDenied,
