@@ -3,6 +3,8 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusUnixFileDescriptor>
 
 #include <algorithm>
 #include <array>
@@ -42,6 +44,16 @@ Reply call(QDBusConnection& bus, const QString& method, const QVariantList& args
 }  // namespace
 
 Reply askInstance(const Request& r) {
+    // QtDBus registers its types lazily, from its own thread as well; in a
+    // process that only makes one call the two may race (a warning of an
+    // "invalid type" on standard error). Registered here first.
+    qRegisterMetaType<QDBusArgument>();
+    qRegisterMetaType<QDBusVariant>();
+    qRegisterMetaType<QDBusObjectPath>();
+    qRegisterMetaType<QDBusSignature>();
+    qRegisterMetaType<QDBusUnixFileDescriptor>();
+    qRegisterMetaType<QDBusMessage>();
+    qRegisterMetaType<QDBusError>();
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return {kExitNoInstance, kNotRunning};
     switch (r.kind) {

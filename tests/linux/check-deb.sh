@@ -37,6 +37,7 @@ done
 check "scalable icon" test -s "$root/usr/share/icons/hicolor/scalable/apps/$id.svg"
 check "copyright" test -s "$root/usr/share/doc/tarvix/copyright"
 check "changelog" gzip -t "$root/usr/share/doc/tarvix/changelog.gz"
+check "manual page" gzip -t "$root/usr/share/man/man1/tarvix.1.gz"
 check "nothing outside /usr" test "$(ls "$root")" = usr
 
 check "Package" test "$(field Package)" = tarvix

@@ -4,10 +4,10 @@
 # logind mocked by python3-dbusmock on a private system bus. A second bus
 # connection under another uid is refused.
 #
-#   command-line-test.sh TARVIX
+#   command-line-test.sh TARVIX MANUAL_PAGE
 set -uo pipefail
 
-tarvix="$1"
+tarvix="$1" manual="$2"
 dir="$(mktemp -d /tmp/tarvix-cli-XXXXXX)"
 chmod 755 "$dir"
 pids=()
@@ -80,6 +80,18 @@ run() { # expected exit code, expected output, args...
 
 run 2 $'tarvix: Unbekanntes Argument „--abbrechen“.\n„tarvix --help“ nennt die möglichen Argumente.' --abbrechen
 run 2 $'tarvix: Ungültige Zeit „0:75:00“ zu „--in“: erwartet H:MM:SS, höchstens 23:59:59.\n„tarvix --help“ nennt die möglichen Argumente.' --in 0:75:00
+# --help and the manual page say the same: every word and its description.
+flat() { tr -s ' \n' '  '; }
+manual_text="$(MANWIDTH=400 man -l "$manual" 2>/dev/null | flat)"
+help_ok=1
+while IFS= read -r line; do
+    case "$line" in "  --"*) ;; *) continue ;; esac
+    desc="$(echo "$line" | sed -E 's/^  --[a-z]+( [^ ]+)? {2,}//')"
+    case "$manual_text" in *"$desc"*) ;; *) echo "     not in the manual page: $desc"; help_ok=0 ;; esac
+done < <("$tarvix" --help)
+check "the manual page says what --help says" test "$help_ok" = 1
+run 0 "Tarvix 0.9.3" --version
+
 run 3 "Tarvix läuft nicht." --status
 run 3 "Tarvix läuft nicht." --stoppen
 
