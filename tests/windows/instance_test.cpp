@@ -62,6 +62,9 @@ public:
     Started& operator=(const Started&) = delete;
 
     DWORD pid() const { return pi_.dwProcessId; }
+    // Its window thread stops, as in a hang; its pipe's thread goes on.
+    void hang() { SuspendThread(pi_.hThread); }
+    void wake() { ResumeThread(pi_.hThread); }
     // The exit code once ended within the deadline; 999 when still running.
     DWORD exitCode(DWORD timeoutMs) {
         if (!pi_.hProcess || WaitForSingleObject(pi_.hProcess, timeoutMs) != WAIT_OBJECT_0) return 999;
@@ -179,6 +182,21 @@ TEST_F(Instance, TheCommandLineReachesTheRunningInstanceThroughThePipe) {
         for (std::size_t i = 0; (i = want.find("\r\n", i)) != std::string::npos; ++i) want.replace(i, 2, "\n");
         EXPECT_EQ(out, want) << win::narrow(w.words);
     }
+    EXPECT_EQ(mainWindowsElsewhere(), 1);
+}
+
+TEST_F(Instance, AHungInstanceIsGivenUpOnAndNothingStarts) {
+    first_->hang();
+    for (const wchar_t* words : {L"/status", L"/in 0:10:00", L""}) {
+        Started call(words, true);
+        EXPECT_EQ(call.exitCode(30000), 3u) << win::narrow(words);
+        EXPECT_EQ(call.output(), "Tarvix antwortet nicht; es wurde nichts ausgeführt.") << win::narrow(words);
+    }
+    first_->wake();
+    // The requests that waited meanwhile find their callers gone, and start nothing.
+    Started status(L"/status", true);
+    EXPECT_EQ(status.exitCode(30000), 1u);
+    EXPECT_EQ(status.output(), "Tarvix ist bereit");
     EXPECT_EQ(mainWindowsElsewhere(), 1);
 }
 
