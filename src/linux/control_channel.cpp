@@ -77,7 +77,11 @@ Reply ControlChannel::handleHere(const Request& r) {
 }
 
 void ControlChannel::publish() {
-    if (!registered_ || !remote_.refresh()) return;
+    if (!registered_) return;
+    remote_.refresh();
+    // Against what was said last: a request's own reading is news too.
+    if (remote_.state() == published_) return;
+    published_ = remote_.state();
     QDBusMessage signal = QDBusMessage::createSignal(channelPath(), kProperties, QStringLiteral("PropertiesChanged"));
     QVariantMap changed;
     changed.insert(QStringLiteral("State"), stateValue(remote_.state()).value<QDBusVariant>().variant());

@@ -47,6 +47,7 @@ private:
 
     qt::Shell& shell_;
     RemoteRequests remote_;
+    RemoteRequests::State published_;
     QDBusConnection bus_;
     bool registered_ = false;
 };

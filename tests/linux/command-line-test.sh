@@ -14,7 +14,7 @@ pids=()
 cleanup() {
     for p in "${pids[@]}"; do kill -CONT "$p" 2>/dev/null; kill "$p" 2>/dev/null; done
     wait 2>/dev/null
-    rm -rf "$dir"
+    [ -n "${KEEP:-}" ] || rm -rf "$dir"
 }
 trap cleanup EXIT
 
@@ -117,6 +117,9 @@ run 1 "Tarvix ist bereit" --status
 check "a second start ends with 0" test "$rc" = 0
 check "the first instance is still there" kill -0 "$first"
 
+gdbus monitor --session --dest org.example.Tarvix >"$dir/monitor.log" 2>&1 &
+pids+=($!)
+check "the monitor listens" until_ok grep -q "owned by" "$dir/monitor.log"
 run 0 "„Ruhezustand“ in 00:45:00" --in 0:45:00 --modus Ruhezustand
 run 1 "Es steht schon eine Aktion an: „Ruhezustand“ in 00:45:00." --um 23:30 --modus Neustart
 check "State says a run waits" sh -c "gdbus call --session -d org.example.Tarvix -o /org/example/Tarvix \
@@ -128,6 +131,9 @@ run 0 "Aktion gestoppt." --stoppen
 check "the inhibitor is given back" until_ok sh -c "! gdbus call --system -d org.freedesktop.login1 \
     -o /org/freedesktop/login1 -m org.freedesktop.login1.Manager.ListInhibitors | grep -q Tarvix"
 run 1 "Es steht keine Aktion an." --stoppen
+changes() { grep -c "PropertiesChanged" "$dir/monitor.log"; }
+check "State's changes are signalled: the run, then its stop" until_ok sh -c "grep -q \"'State': <(true, 'Ruhezustand', '\" '$dir/monitor.log' && grep -q \"'State': <(false, '', '')>\" '$dir/monitor.log'"
+check "two changes, no more" test "$(changes)" = 2
 check "nothing was performed" sh -c "! grep -Eq ' (Hibernate|PowerOff|Reboot|Suspend)( |$)' $dir/logind.log"
 
 # Another user's connection to the same bus is refused by the instance.
