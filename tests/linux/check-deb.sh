@@ -52,5 +52,6 @@ done
 
 lintian --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1
 check "lintian reports no error" bash -c "! grep -q '^E:' '$work/lintian.log'"
+check "lintian finds the manual page" bash -c "! grep -Eq 'no-manual-page|manpage-has' '$work/lintian.log'"
 grep -E '^[EW]:' "$work/lintian.log"
 exit "$fail"
