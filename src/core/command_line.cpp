@@ -109,13 +109,13 @@ Parsed parseArguments(std::span<const std::string> args, Syntax syntax) {
             name = name.substr(0, eq);
         }
         if (syntax.slashForms && prefix == "/" && name == "?") name = "help";
-        const auto spec = std::ranges::find(kWords, name, &WordSpec::name);
-        if (name.empty() || spec == kWords.end()) return fail("Unbekanntes Argument " + quoted(arg) + ".");
+        const auto known = std::ranges::find(kWords, name, &WordSpec::name);
+        if (name.empty() || known == kWords.end()) return fail("Unbekanntes Argument " + quoted(arg) + ".");
         const std::string as = std::string(prefix) + std::string(name);
-        auto& slot = given[static_cast<std::size_t>(spec - kWords.begin())];
+        auto& slot = given[static_cast<std::size_t>(known - kWords.begin())];
         if (slot) return fail(quoted(as) + " ist mehrfach angegeben.");
         Given g{as, {}};
-        if (spec->takesValue) {
+        if (known->takesValue) {
             if (inlineValue) {
                 g.value = *inlineValue;
             } else if (i + 1 < args.size()) {
