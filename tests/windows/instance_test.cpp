@@ -30,7 +30,11 @@ std::wstring besideMe(const wchar_t* file) {
 // when `capture`.
 class Started {
 public:
-    explicit Started(const std::wstring& words, bool capture = false) {
+    enum class Output { Inherited, Captured, Nowhere };
+    explicit Started(const std::wstring& words, bool capture = false)
+        : Started(words, capture ? Output::Captured : Output::Inherited) {}
+    Started(const std::wstring& words, Output output) {
+        const bool capture = output == Output::Captured;
         const std::wstring path = besideMe(L"fake_tarvix.exe");
         std::wstring line = L"\"" + path + L"\"" + (words.empty() ? L"" : L" " + words);
         STARTUPINFOW si{};
@@ -44,7 +48,9 @@ public:
             si.hStdOutput = si.hStdError = write;
             si.hStdInput = nullptr;
         }
-        if (!CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, capture, 0, nullptr, nullptr, &si, &pi_))
+        // Nowhere: no console to attach to, no handles to write to.
+        const DWORD flags = output == Output::Nowhere ? DETACHED_PROCESS : 0;
+        if (!CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, capture, flags, nullptr, nullptr, &si, &pi_))
             pi_ = {};
         if (write) CloseHandle(write);
     }
@@ -242,6 +248,48 @@ TEST_F(Instance, ThePipeAdmitsThisUserAloneAndCannotBeTakenOver) {
     EXPECT_NE(win::pipeName().find(sid), std::wstring::npos);
     LocalFree(sid);
     LocalFree(sd);
+}
+
+// A box of another process, and its text, once one is shown.
+HWND boxOf(DWORD pid) {
+    struct Search {
+        DWORD pid;
+        HWND found;
+    } search{pid, nullptr};
+    EnumWindows(
+        [](HWND h, LPARAM p) {
+            auto* s = reinterpret_cast<Search*>(p);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(h, &owner);
+            wchar_t cls[16] = {};
+            GetClassNameW(h, cls, 16);
+            if (owner == s->pid && IsWindowVisible(h) && std::wstring(cls) == L"#32770") s->found = h;
+            return s->found ? FALSE : TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+TEST(Instances, BadWordsWithoutAConsoleAreToldInABoxAndStartNothing) {
+    Started bad(L"/abbrechen", Started::Output::Nowhere);
+    HWND box = nullptr;
+    std::string shown;
+    // The box's text is complete once it lists the words too.
+    EXPECT_TRUE(eventually([&] {
+        box = boxOf(bad.pid());
+        if (!box) return false;
+        wchar_t text[2048] = {};
+        GetDlgItemTextW(box, 0xFFFF, text, 2048);
+        shown = win::narrow(text);
+        return shown.find("--stoppen") != std::string::npos;
+    })) << "no box with the words: "
+        << shown;
+    ASSERT_TRUE(box);
+    EXPECT_EQ(shown.rfind("Unbekanntes Argument „/abbrechen“.", 0), 0u) << shown;
+    EXPECT_EQ(mainWindowsElsewhere(), 0);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(bad.exitCode(30000), 2u);
+    EXPECT_EQ(mainWindowsElsewhere(), 0);
 }
 
 TEST(Instances, TwoStartsAtOnceLeaveOneInstance) {
