@@ -200,40 +200,43 @@ Parsed parseStartCall(const std::string& mode, const std::string& when) {
     return parseArguments(args);
 }
 
-std::string usageText(std::string_view program) {
+std::string usageText(std::string_view program, bool slashForms) {
     const std::string p(program);
-    return "Aufruf: " + p +
-           " [ARGUMENT …]\n"
-           "\n"
-           "Ohne Argument öffnet " +
-           p +
-           " sein Fenster; läuft Tarvix schon, kommt dessen Fenster nach vorn.\n"
-           "Mit einem Argument spricht " +
-           p +
-           " mit dem laufenden Tarvix dieser Sitzung.\n"
-           "\n"
-           "  --status          zeigt in einer Zeile, was ansteht\n"
-           "  --stoppen         stoppt die wartende Aktion, wie „Stoppen“\n"
-           "  --in H:MM:SS      startet die Aktion nach dieser Zeit\n"
-           "  --um HH:MM[:SS]   startet die Aktion zu dieser Uhrzeit\n"
-           "  --modus MODUS     mit --in oder --um: Herunterfahren, Neustart, Abmelden,\n"
-           "                    Standby, Ruhezustand oder „Computer Sperren“\n"
-           "  --help            zeigt diese Hilfe\n"
-           "  --version         zeigt die Version\n"
-           "\n"
-           "Eine gestartete Aktion zeigt das Fenster von Tarvix; wer es schließt,\n"
-           "bricht sie ab. Eine schon wartende Aktion wird nicht ersetzt.\n"
-           "\n"
-           "Exit-Status: 0 erledigt, oder eine Aktion steht an; 1 abgelehnt, oder\n"
-           "keine Aktion steht an; 2 falsche Argumente; 3 Tarvix läuft nicht oder\n"
-           "antwortet nicht.\n"
-           "\n"
-           "Beispiele:\n"
-           "  " +
-           p +
-           " --in 0:45:00 --modus Ruhezustand\n"
-           "  " +
-           p + " --stoppen\n";
+    std::string text = "Aufruf: " + p +
+                       " [ARGUMENT …]\n"
+                       "\n"
+                       "Ohne Argument öffnet " +
+                       p +
+                       " sein Fenster; läuft Tarvix schon, kommt dessen Fenster nach vorn.\n"
+                       "Mit einem Argument spricht " +
+                       p +
+                       " mit dem laufenden Tarvix dieser Sitzung.\n"
+                       "\n"
+                       "  --status          zeigt in einer Zeile, was ansteht\n"
+                       "  --stoppen         stoppt die wartende Aktion, wie „Stoppen“\n"
+                       "  --in H:MM:SS      startet die Aktion nach dieser Zeit\n"
+                       "  --um HH:MM[:SS]   startet die Aktion zu dieser Uhrzeit\n"
+                       "  --modus MODUS     mit --in oder --um: Herunterfahren, Neustart, Abmelden,\n"
+                       "                    Standby, Ruhezustand oder „Computer Sperren“\n"
+                       "  --help            zeigt diese Hilfe\n"
+                       "  --version         zeigt die Version\n"
+                       "\n"
+                       "Eine gestartete Aktion zeigt das Fenster von Tarvix; wer es schließt,\n"
+                       "bricht sie ab. Eine schon wartende Aktion wird nicht ersetzt.\n"
+                       "\n"
+                       "Exit-Status: 0 erledigt, oder eine Aktion steht an; 1 abgelehnt, oder\n"
+                       "keine Aktion steht an; 2 falsche Argumente; 3 Tarvix läuft nicht oder\n"
+                       "antwortet nicht.\n"
+                       "\n"
+                       "Beispiele:\n"
+                       "  " +
+                       p +
+                       " --in 0:45:00 --modus Ruhezustand\n"
+                       "  " +
+                       p + " --stoppen\n";
+    if (!slashForms) return text;
+    for (std::size_t i = 0; (i = text.find("--", i)) != std::string::npos;) text.replace(i, 2, "/");
+    return text;
 }
 
 std::string versionText() {

@@ -51,9 +51,9 @@ Parsed parseStartCall(const std::string& mode, const std::string& when);
 bool parseDuration(std::string_view text, int& h, int& m, int& s);
 bool parseClockTime(std::string_view text, int& h, int& m, int& s);
 
-// What --help prints, for the program called `program`; the manual page says
-// the same.
-std::string usageText(std::string_view program = "tarvix");
+// What --help prints, for the program called `program`, its words with "/"
+// where slashForms; the manual page says the same.
+std::string usageText(std::string_view program = "tarvix", bool slashForms = false);
 // What --version prints.
 std::string versionText();
 

@@ -84,7 +84,7 @@ std::optional<int> answerWords(Request& request) {
         const std::string text = "Tarvix: " + p.error + "\n„Tarvix.exe /?“ nennt die möglichen Argumente.\n";
         if (!writeOut(text, true))
             MessageBoxW(nullptr,
-                        widen(p.error + "\n\n" + usageText("Tarvix.exe")).c_str(),
+                        widen(p.error + "\n\n" + usageText("Tarvix.exe", true)).c_str(),
                         L"" TARVIX_TITLE,
                         MB_OK | MB_ICONWARNING);
         return kExitBadWords;
@@ -92,9 +92,11 @@ std::optional<int> answerWords(Request& request) {
     request = *p.request;
     switch (request.kind) {
         case Request::Kind::Help:
-            if (!writeOut(usageText("Tarvix.exe"), false))
-                MessageBoxW(
-                    nullptr, widen(usageText("Tarvix.exe")).c_str(), L"" TARVIX_TITLE, MB_OK | MB_ICONINFORMATION);
+            if (!writeOut(usageText("Tarvix.exe", true), false))
+                MessageBoxW(nullptr,
+                            widen(usageText("Tarvix.exe", true)).c_str(),
+                            L"" TARVIX_TITLE,
+                            MB_OK | MB_ICONINFORMATION);
             return kExitDone;
         case Request::Kind::Version:
             if (!writeOut(versionText(), false))

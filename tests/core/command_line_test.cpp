@@ -282,5 +282,12 @@ TEST(Usage, NamesEveryWordAndTheExamples) {
         EXPECT_NE(text.find(word), std::string::npos) << word;
 }
 
+TEST(Usage, OnWindowsNamesTheWordsWithASlash) {
+    const std::string text = usageText("Tarvix.exe", true);
+    for (const char* word : {"/status", "/stoppen", "/in H:MM:SS", "mit /in oder /um", "Tarvix.exe /stoppen"})
+        EXPECT_NE(text.find(word), std::string::npos) << word;
+    EXPECT_EQ(text.find("--"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tarvix::test

@@ -281,7 +281,7 @@ TEST(Instances, BadWordsWithoutAConsoleAreToldInABoxAndStartNothing) {
         wchar_t text[2048] = {};
         GetDlgItemTextW(box, 0xFFFF, text, 2048);
         shown = win::narrow(text);
-        return shown.find("--stoppen") != std::string::npos;
+        return shown.find("/stoppen") != std::string::npos;
     })) << "no box with the words: "
         << shown;
     ASSERT_TRUE(box);
