@@ -53,6 +53,7 @@ void Shell::fail() noexcept {
 void Shell::sync() {
     if (failed_) return;
     windows_.bringInLine(app_, *this);
+    if (onSynced) onSynced();
     if (app_.ended() && looping_) QCoreApplication::exit(0);
 }
 

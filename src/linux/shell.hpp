@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,8 @@ public:
         atBoundary(failed_, run, [this](const std::exception_ptr&) noexcept { fail(); });
     }
     void sync();
+    // Runs after every update of the windows, once the core's event is done.
+    std::function<void()> onSynced;
     // The program cannot go on: its windows leave the screen, the user is
     // told in a box, and the event loop ends with kFailedExitCode. Once only;
     // no event reaches the core afterwards.

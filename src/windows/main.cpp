@@ -3,12 +3,16 @@
 #include <windows.h>
 
 #include "app.hpp"
+#include "instance_channel.hpp"
 #include "shell.hpp"
+#include "start_words.hpp"
 #include "ui_thread.hpp"
 #include "windows_platform.hpp"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     using namespace tarvix::win;
+    tarvix::Request request;
+    if (const auto done = answerWords(request)) return *done;
     const UiThread ui;
     WindowsPlatform platform;
     tarvix::App app(platform);
@@ -16,9 +20,18 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     platform.setWindows(&shell);
     platform.onWarningChosen([&shell] { shell.forward([](tarvix::App& a) { a.warningChosen(); }); });
 
+    // One instance a session: a second start hands its request over and ends.
+    InstanceChannel channel(shell, app);
+    if (channel.claim() == InstanceChannel::Claim::Second) {
+        platform.onWarningChosen(nullptr);
+        platform.setWindows(nullptr);
+        return report(askInstance(request));
+    }
+
     int exitCode = tarvix::kFailedExitCode;
     try {
         shell.start();
+        if (request.kind == tarvix::Request::Kind::Start) report(channel.handleHere(request));
         exitCode = shell.run();
     } catch (...) {
         // Only the start can throw: the loop's events end at the shell's boundary.

@@ -38,6 +38,7 @@ done
 check "scalable icon" test -s "$root/usr/share/icons/hicolor/scalable/apps/$id.svg"
 check "copyright" test -s "$root/usr/share/doc/tarvix/copyright"
 check "changelog" gzip -t "$root/usr/share/doc/tarvix/changelog.gz"
+check "manual page" gzip -t "$root/usr/share/man/man1/tarvix.1.gz"
 check "nothing outside /usr" test "$(ls "$root")" = usr
 
 check "Package" test "$(field Package)" = tarvix
@@ -65,5 +66,6 @@ lintian -I --pedantic --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1
 check "lintian reports no error" bash -c "! grep -q '^E:' '$work/lintian.log'"
 # Debian's hardening: fortified functions, relocations read-only and bound at once.
 check "lintian reports no hardening-no-* tag" bash -c "! grep -q 'hardening-no-' '$work/lintian.log'"
+check "lintian finds the manual page" bash -c "! grep -Eq 'no-manual-page|manpage-has' '$work/lintian.log'"
 grep -E '^[EWIP]:' "$work/lintian.log"
 exit "$fail"

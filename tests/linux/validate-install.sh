@@ -31,9 +31,11 @@ for size in 16 32 48; do
     check "icon ${size}x$size" test "$(png_size "$icon" 2>/dev/null)" = "${size}x$size"
 done
 check "scalable icon" grep -q '<svg' "$root/share/icons/hicolor/scalable/apps/$id.svg"
+check "entry's action stops a run" grep -qx "Exec=tarvix --stoppen" "$root/share/applications/$id.desktop"
 check "entry names its icon" grep -qx "Icon=$id" "$root/share/applications/$id.desktop"
 if [ "$has_program" = 1 ]; then
     check "program" test -x "$root/bin/tarvix"
+    check "manual page" gzip -t "$root/share/man/man1/tarvix.1.gz"
 fi
 
 # make uninstall: by the list of the install, every file goes and nothing else.

@@ -315,7 +315,11 @@ public:
     }
     ~OtherProcess() {
         if (!pi_.hProcess) return;
-        if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi_.hProcess, 99);
+        if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) {
+            TerminateProcess(pi_.hProcess, 99);
+            // Gone, with its session's instance object, before the next test starts one.
+            WaitForSingleObject(pi_.hProcess, 10000);
+        }
         CloseHandle(pi_.hThread);
         CloseHandle(pi_.hProcess);
     }
