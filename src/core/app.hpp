@@ -104,7 +104,6 @@ public:
     // the main window's.
     void warn(const std::string& mode, std::int64_t secondsLeft);
     void withdrawWarning();
-    bool warningShown() const { return warning_; }
     // The locale's general date-time form: short date, a blank, long time; the
     // date alone at midnight.
     std::string generalDate(const LocalDateTime& t);

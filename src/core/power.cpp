@@ -2,10 +2,6 @@
 
 namespace tarvix {
 
-std::span<const PowerAction> powerActions() {
-    return kPowerActions;
-}
-
 const PowerAction* findPowerAction(std::string_view text) {
     for (const auto& a : kPowerActions)
         if (a.mode == text) return &a;

@@ -35,8 +35,6 @@ inline constexpr auto kPowerModes = [] {
     return modes;
 }();
 
-std::span<const PowerAction> powerActions();
-
 // The row whose mode equals text: whole text, case-sensitive, no trimming.
 const PowerAction* findPowerAction(std::string_view text);
 

@@ -27,14 +27,6 @@ QDBusMessage DBusCaller::call(const QString& service,
     return watcher.reply();
 }
 
-bool DBusCaller::succeeds(const QString& service,
-                          const QString& path,
-                          const QString& interface,
-                          const QString& method,
-                          const QVariantList& args) const {
-    return isReply(call(service, path, interface, method, args));
-}
-
 Performed DBusCaller::performs(const QString& service,
                                const QString& path,
                                const QString& interface,

@@ -22,12 +22,6 @@ public:
                       const QString& interface,
                       const QString& method,
                       const QVariantList& args = {}) const;
-    // True for a reply, false for an error or no answer.
-    bool succeeds(const QString& service,
-                  const QString& path,
-                  const QString& interface,
-                  const QString& method,
-                  const QVariantList& args = {}) const;
     // A reply is Accepted; no reply within the timeout NoAnswer, since the
     // service may still act on it; any other error Refused.
     Performed performs(const QString& service,

@@ -94,9 +94,9 @@ public:
                               const std::string& directory,
                               int showCommand);
 
-    // Module1.SuspendSystem: SetSuspendState with each Boolean widened to 32
-    // bits with its sign, so that True arrives with all bits set.
-    bool SuspendSystem(std::int32_t& hibernate, bool& force, bool& disableWakeEvent);
+    // SetSuspendState with each flag as a 32-bit truth value, True with all
+    // bits set, so that a test of any bit and a test of all read it alike.
+    bool SuspendSystem(std::int32_t hibernate, bool force, bool disableWakeEvent);
 
     // How long a started tool of the power table may take to exit.
     static constexpr DWORD kToolAnswerMs = 5000;

@@ -17,7 +17,8 @@ constexpr PowerRow kPowerRows[] = {
     {PowerKind::Lock, "rundll32.exe user32.dll,LockWorkStation", WindowState::Hidden, 0, false, false},
 };
 
-std::int32_t widen(bool b) {
+// True with all bits set.
+std::int32_t truthValue(bool b) {
     return b ? -1 : 0;
 }
 
@@ -61,14 +62,11 @@ Performed WindowsPlatform::perform(PowerKind kind) {
         return Performed::Refused;
     }
     if (r->commandLine) return startSystemTool(r->commandLine, r->state);
-    std::int32_t hibernate = r->hibernate;
-    bool force = r->force;
-    bool wake = r->disableWakeEvent;
-    return SuspendSystem(hibernate, force, wake) ? Performed::Accepted : Performed::Refused;
+    return SuspendSystem(r->hibernate, r->force, r->disableWakeEvent) ? Performed::Accepted : Performed::Refused;
 }
 
-bool WindowsPlatform::SuspendSystem(std::int32_t& hibernate, bool& force, bool& disableWakeEvent) {
-    return setSuspendState(hibernate, widen(force), widen(disableWakeEvent)) != 0;
+bool WindowsPlatform::SuspendSystem(std::int32_t hibernate, bool force, bool disableWakeEvent) {
+    return setSuspendState(hibernate, truthValue(force), truthValue(disableWakeEvent)) != 0;
 }
 
 std::int32_t WindowsPlatform::setSuspendState(std::int32_t hibernate,
