@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <QApplication>
 #include <QDBusConnection>
 #include <QDate>
 #include <QDesktopServices>
@@ -15,6 +16,7 @@
 
 #include "command_words.hpp"
 #include "desktop_logout.hpp"
+#include "layout.hpp"
 #include "logind.hpp"
 #include "programs.hpp"
 
@@ -167,11 +169,18 @@ void LinuxPlatform::openLink(WindowId /*owner*/, const std::string& url) {
     QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
 }
 
-void LinuxPlatform::messageBox(const std::string& caption, const std::string& text) {
+void LinuxPlatform::messageBox(WindowId owner, const std::string& caption, const std::string& text) {
     const ModalWait held(modalHost_);
+    // A child of the window it came from, which has the focus back after it;
+    // the shell names each window after its table.
+    QWidget* parent = nullptr;
+    const QString ownerName =
+        QString::fromUtf8(windowSpec(owner).name.data(), qsizetype(windowSpec(owner).name.size()));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == ownerName && w->isVisible()) parent = w;
     // Modal to the whole program, as the box of the system it was made for.
     QMessageBox box(
-        QMessageBox::NoIcon, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok);
+        QMessageBox::NoIcon, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();

@@ -110,7 +110,8 @@ TEST_P(AboutKeys, PressOkOrSysteminfo) {
     program.skipSplash();
     click(program.control(WindowId::Main, "Command1"));
     HWND about = program.window(WindowId::About);
-    SetFocus(program.control(WindowId::About, k.focus));
+    HWND focus = program.control(WindowId::About, k.focus);
+    SetFocus(focus);
     MessageBoxes boxes;  // no registry values in this test: the launcher says so
     if (k.key)
         program.key(k.key);
@@ -128,6 +129,12 @@ TEST_P(AboutKeys, PressOkOrSysteminfo) {
         EXPECT_EQ(seen[0].caption, L"Tarvix");
         EXPECT_EQ(seen[0].owner, about);
         EXPECT_TRUE(IsWindowVisible(about)) << "the window stays open";
+        // Closed, the box hands the keyboard back to where it was in About.
+        EXPECT_TRUE(program.pumpUntil([&] { return GetActiveWindow() == about; }, 5000));
+        EXPECT_TRUE(IsChild(about, GetFocus()));
+        if (k.key) {
+            EXPECT_EQ(GetFocus(), focus);
+        }
     }
 }
 
