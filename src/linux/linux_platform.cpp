@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTime>
 #include <QUrl>
+#include <QWindow>
 
 #include <cstdlib>
 
@@ -171,18 +172,23 @@ void LinuxPlatform::openLink(WindowId /*owner*/, const std::string& url) {
 
 void LinuxPlatform::messageBox(WindowId owner, const std::string& caption, const std::string& text) {
     const ModalWait held(modalHost_);
-    // A child of the window it came from, which has the focus back after it;
-    // the shell names each window after its table.
-    QWidget* parent = nullptr;
-    const QString ownerName =
-        QString::fromUtf8(windowSpec(owner).name.data(), qsizetype(windowSpec(owner).name.size()));
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == ownerName && w->isVisible()) parent = w;
     // Modal to the whole program, as the box of the system it was made for.
     QMessageBox box(
-        QMessageBox::NoIcon, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok, parent);
+        QMessageBox::NoIcon, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
+    // Transient for the window it came from, which has the focus back after
+    // it; not its child, so that the window closing behind it (or destroyed
+    // by a tick meanwhile) neither takes the box along nor deletes it. The
+    // shell names each window after its table.
+    const std::string_view name = windowSpec(owner).name;
+    const QString ownerName = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() != ownerName || !w->isVisible() || !w->windowHandle()) continue;
+        box.winId();
+        if (QWindow* handle = box.windowHandle()) handle->setTransientParent(w->windowHandle());
+        break;
+    }
     box.exec();
 }
 

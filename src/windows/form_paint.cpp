@@ -23,7 +23,8 @@ bool drawSpread(HDC dc, const RECT& rc, const std::wstring& text, const Font& fo
     if (!GetTextExtentExPointW(dc, text.c_str(), n, 0, nullptr, ends.data(), &natural)) return false;
     int wanted = designWidth(font, text, dpi);
     if (wanted <= 0) wanted = natural.cx;
-    wanted = std::min<int>(wanted, rc.right - rc.left);
+    // A last letter whose ink reaches its advance stays clear of the edge.
+    wanted = std::min<int>(wanted, rc.right - rc.left - scaled(2, dpi));
     std::vector<int> dx(text.size());
     int blanks = 0;
     for (int i = 0; i < n; ++i) {
@@ -141,9 +142,17 @@ void FormWindow::drawLabel(const DRAWITEMSTRUCT& item, std::size_t row) {
     SetBkMode(dc, TRANSPARENT);
     // Disabled text as the system's own labels draw it.
     SetTextColor(dc, IsWindowEnabled(item.hwndItem) ? w.shownColor : GetSysColor(COLOR_GRAYTEXT));
-    if (!drawSpread(dc, rc, text, face, dpi_))
-        DrawTextW(
-            dc, text.c_str(), static_cast<int>(text.size()), &rc, DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK | DT_NOPREFIX);
+    constexpr UINT kFormat = DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK | DT_NOPREFIX;
+    if (!drawSpread(dc, rc, text, face, dpi_)) DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rc, kFormat);
+    if (spec().controls[row].link && GetFocus() == item.hwndItem) {
+        // Around the text, as the system's own links show the focus.
+        RECT around = rc;
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &around, kFormat | DT_CALCRECT);
+        InflateRect(&around, 1, 0);
+        IntersectRect(&around, &around, &rc);
+        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+        DrawFocusRect(dc, &around);
+    }
 }
 
 void FormWindow::drawPicture(const DRAWITEMSTRUCT& item) {
@@ -152,6 +161,18 @@ void FormWindow::drawPicture(const DRAWITEMSTRUCT& item) {
     if (logo_)
         DrawIconEx(
             item.hDC, rc.left, rc.top, logo_.get(), rc.right - rc.left, rc.bottom - rc.top, 0, nullptr, DI_NORMAL);
+    if (GetFocus() == item.hwndItem) {
+        InflateRect(&rc, -1, -1);
+        SetTextColor(item.hDC, GetSysColor(COLOR_BTNTEXT));
+        SetBkColor(item.hDC, GetSysColor(COLOR_BTNFACE));
+        DrawFocusRect(item.hDC, &rc);
+    }
+}
+
+void FormWindow::showsFocus(std::size_t row) {
+    const ControlSpec& c = spec().controls[row];
+    if ((c.link || c.kind == Kind::PictureBox) && widgets_[row].hwnd)
+        InvalidateRect(widgets_[row].hwnd, nullptr, FALSE);
 }
 
 // A frame paints itself over its own background and the lines inside it.
