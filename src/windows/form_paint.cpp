@@ -158,7 +158,10 @@ void FormWindow::drawLabel(const DRAWITEMSTRUCT& item, std::size_t row) {
 void FormWindow::drawPicture(const DRAWITEMSTRUCT& item) {
     RECT rc = item.rcItem;
     FillRect(item.hDC, &rc, GetSysColorBrush(COLOR_BTNFACE));
-    if (logo_)
+    // Stretched by DrawIconEx, the logo would be pixels doubled at 192 dpi.
+    if (logoColors_.handle())
+        logoColors_.draw(item.hDC, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+    else if (logo_)
         DrawIconEx(
             item.hDC, rc.left, rc.top, logo_.get(), rc.right - rc.left, rc.bottom - rc.top, 0, nullptr, DI_NORMAL);
     if (GetFocus() == item.hwndItem) {

@@ -190,6 +190,8 @@ private:
     UniqueIcon bigIcon_;
     UniqueIcon smallIcon_;
     UniqueIcon logo_;
+    // The logo's colours, scaled smoothly at a dpi above 96.
+    Bitmap logoColors_;
     Accessibility accessibility_;
     // Set while this window writes a text box itself, so that the EN_CHANGE
     // it causes is not taken for the user's edit.

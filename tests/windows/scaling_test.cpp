@@ -5,6 +5,7 @@
 // pixel by pixel.
 #include <windows.h>
 
+#include <set>
 #include <string>
 
 #include "main_window_fixture.hpp"
@@ -120,6 +121,23 @@ TEST_P(AtDpi, TheStatusLineIsDrawnInARealBoldOfItsSize) {
     const long plain = inkOf(regular.get(), L"Tarvix ist bereit");
     EXPECT_GT(shown, plain * 6 / 5) << "bold has visibly heavier strokes";
     EXPECT_TRUE(capture(status).contains(RGB(255, 0, 0)));
+}
+
+// Repeated pixels show only the colours of the picture itself; a smooth
+// scaling blends neighbours into colours of their own.
+TEST_P(AtDpi, TheAboutLogoIsScaledSmoothly) {
+    click(at("Command1"));
+    HWND about = program.window(WindowId::About);
+    ASSERT_TRUE(about);
+    const Pixels natural = capture(program.control(WindowId::About, "picIcon"));
+    const std::set<COLORREF> own(natural.colors.begin(), natural.colors.end());
+    moveToDpi(about, GetParam());
+    const Pixels logo = capture(program.control(WindowId::About, "picIcon"));
+    EXPECT_GT(logo.distinctColors(), 20u) << "the logo is drawn";
+    if (GetParam() == 96) return;
+    std::size_t blended = 0;
+    for (COLORREF c : logo.colors) blended += own.count(c) == 0;
+    EXPECT_GT(blended, logo.colors.size() / 4) << blended << " of " << logo.colors.size() << " pixels blended";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, AtDpi, ::testing::Values(96u, 144u, 192u), [](const auto& info) {
