@@ -12,27 +12,38 @@ constexpr GUID kIAccessible = {0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0x
 
 using CreateStd = HRESULT(WINAPI*)(HWND, LONG, REFIID, void**);
 using FromObject = LRESULT(WINAPI*)(REFIID, WPARAM, LPUNKNOWN);
+using AllocString = BSTR(WINAPI*)(const OLECHAR*, UINT);
 
-// oleacc from the system folder, loaded only once an assistive tool asks.
+// A library of the system folder, never one beside the program.
+HMODULE systemLibrary(const wchar_t* name) {
+    wchar_t path[MAX_PATH];
+    const UINT n = GetSystemDirectoryW(path, MAX_PATH);
+    if (n == 0 || n + 1 + static_cast<UINT>(lstrlenW(name)) >= MAX_PATH) return nullptr;
+    lstrcatW(path, L"\\");
+    lstrcatW(path, name);
+    return LoadLibraryW(path);
+}
+
+template <class F>
+F function(HMODULE m, const char* name) {
+    return m ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(m, name))) : nullptr;
+}
+
+// oleacc and oleaut32, loaded only once an assistive tool asks: the start of
+// the program needs neither.
 struct Oleacc {
     CreateStd createStd = nullptr;
     FromObject fromObject = nullptr;
+    AllocString allocString = nullptr;
 };
 
 const Oleacc& oleacc() {
     static const Oleacc loaded = [] {
-        Oleacc o;
-        wchar_t path[MAX_PATH];
-        const UINT n = GetSystemDirectoryW(path, MAX_PATH);
-        if (n == 0 || n + 12 >= MAX_PATH) return o;
-        lstrcatW(path, L"\\oleacc.dll");
-        if (HMODULE m = LoadLibraryW(path)) {
-            o.createStd =
-                reinterpret_cast<CreateStd>(reinterpret_cast<void*>(GetProcAddress(m, "CreateStdAccessibleObject")));
-            o.fromObject =
-                reinterpret_cast<FromObject>(reinterpret_cast<void*>(GetProcAddress(m, "LresultFromObject")));
-        }
-        return o;
+        HMODULE acc = systemLibrary(L"oleacc.dll");
+        HMODULE aut = systemLibrary(L"oleaut32.dll");
+        return Oleacc{function<CreateStd>(acc, "CreateStdAccessibleObject"),
+                      function<FromObject>(acc, "LresultFromObject"),
+                      function<AllocString>(aut, "SysAllocStringLen")};
     }();
     return loaded;
 }
@@ -154,7 +165,7 @@ private:
         if (!out || !IsWindow(control_)) return false;
         std::wstring text;
         if (!SendMessageW(control_, kAccessibleQuery, query, reinterpret_cast<LPARAM>(&text))) return false;
-        *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+        *out = oleacc().allocString(text.data(), static_cast<UINT>(text.size()));
         return *out != nullptr;
     }
 
@@ -168,7 +179,7 @@ private:
 LRESULT accessibleObject(HWND control, WPARAM wParam, LPARAM lParam) {
     if (static_cast<LONG>(lParam) != OBJID_CLIENT) return 0;
     const Oleacc& o = oleacc();
-    if (!o.createStd || !o.fromObject) return 0;
+    if (!o.createStd || !o.fromObject || !o.allocString) return 0;
     IAccessible* standard = nullptr;
     if (FAILED(o.createStd(control, OBJID_CLIENT, kIAccessible, reinterpret_cast<void**>(&standard))) || !standard)
         return 0;
