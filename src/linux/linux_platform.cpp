@@ -179,12 +179,14 @@ void LinuxPlatform::messageBox(WindowId owner, const std::string& caption, const
     box.setWindowModality(Qt::ApplicationModal);
     // Transient for the window it came from, which has the focus back after
     // it; not its child, so that the window closing behind it (or destroyed
-    // by a tick meanwhile) neither takes the box along nor deletes it. The
+    // by a tick meanwhile) neither takes the box along nor deletes it. Not on
+    // Wayland, where a transient window goes with its parent's closing. The
     // shell names each window after its table.
     const std::string_view name = windowSpec(owner).name;
     const QString ownerName = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    const bool transientStays = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() != ownerName || !w->isVisible() || !w->windowHandle()) continue;
+        if (!transientStays || w->objectName() != ownerName || !w->isVisible() || !w->windowHandle()) continue;
         box.winId();
         if (QWindow* handle = box.windowHandle()) handle->setTransientParent(w->windowHandle());
         break;
