@@ -27,7 +27,7 @@ public:
     std::optional<std::string> systemInfoTool() override { return std::nullopt; }
     bool startProgram(const std::string&) override { return true; }
     void openLink(tarvix::WindowId, const std::string&) override {}
-    void messageBox(const std::string&, const std::string&) override {}
+    void messageBox(tarvix::WindowId, const std::string&, const std::string&) override {}
     void showWarning(const std::string&, const std::string&) override {}
     void withdrawWarning() override {}
 };

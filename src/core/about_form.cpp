@@ -34,7 +34,7 @@ void AboutForm::StartSysInfo() {
         if (tool && p.startProgram(*tool)) return;
     } catch (const std::exception&) {
     }
-    app_.messageBox("Systeminformationen sind momentan nicht verfügbar");
+    app_.messageBox(WindowId::About, "Systeminformationen sind momentan nicht verfügbar");
 }
 
 }  // namespace tarvix

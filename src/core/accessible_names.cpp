@@ -28,6 +28,7 @@ constexpr AccessibleSpec kMain[] = {
     // Its blanks lie under the clock-time fields; only "Uhr" is read.
     {.control = "lbl7", .name = "Uhr"},
     {.control = "Label5", .live = true},
+    {.control = "cmd_stop", .describedBy = "Label5"},
 };
 constexpr AccessibleSpec kAbout[] = {
     // A stop of the Tab key that shows only a picture.
@@ -58,6 +59,12 @@ std::string withoutAccessKey(std::string_view text) {
 }
 
 }  // namespace
+
+std::string accessibleDescription(const Form& form, std::size_t row) {
+    const AccessibleSpec* a = accessibleSpec(form.spec(), row);
+    if (!a || a->describedBy.empty()) return {};
+    return form.control(form.spec().rowOf(a->describedBy)).text();
+}
 
 Role accessibleRole(Kind kind) {
     switch (kind) {

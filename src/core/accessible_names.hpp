@@ -23,7 +23,10 @@ struct AccessibleSpec {
     int index = -1;
     std::string_view name{};   // empty: the name of the field, or the shown text
     std::string_view field{};  // a spinner: the text box whose name and number it carries
-    bool live = false;         // its changes are announced, politely
+    // A control whose text this one's description carries: the status line's
+    // for Stoppen, so that the time left is read where the focus is.
+    std::string_view describedBy{};
+    bool live = false;  // its changes are announced, politely
 };
 
 Role accessibleRole(Kind kind);
@@ -34,6 +37,10 @@ const AccessibleSpec* accessibleSpec(const WindowSpec& window, std::size_t row);
 // The name a screen reader reads: the table's, a spinner's field's, or else
 // the text the control shows, without the "&" of an access key.
 std::string accessibleName(const Form& form, std::size_t row);
+
+// The description a screen reader reads after the name: the text of the
+// control the table names, or empty.
+std::string accessibleDescription(const Form& form, std::size_t row);
 
 // Names that never change: all but those of labels, whose text is the
 // program's to change. Empty for a label without a name of its own.

@@ -105,7 +105,7 @@ void App::unload(WindowId id) {
 void App::powerAction(const std::string& mode) {
     if (const PowerAction* a = findPowerAction(mode)) {
         const std::string notice = performedNotice(mode, platform_.perform(a->kind));
-        if (!notice.empty()) messageBox(notice);
+        if (!notice.empty()) messageBox(WindowId::Main, notice);
     }
     unload(WindowId::Main);
     unload(WindowId::About);
@@ -114,7 +114,7 @@ void App::powerAction(const std::string& mode) {
 bool App::possibleHere(const std::string& mode) {
     const PowerAction* a = findPowerAction(mode);
     if (!a || platform_.canPerform(a->kind) != Possible::No) return true;
-    messageBox(impossibleNotice(mode));
+    messageBox(WindowId::Main, impossibleNotice(mode));
     return false;
 }
 
@@ -135,8 +135,8 @@ void App::withdrawWarning() {
     platform_.withdrawWarning();
 }
 
-void App::messageBox(const std::string& text) {
-    platform_.messageBox(TARVIX_TITLE, text);
+void App::messageBox(WindowId owner, const std::string& text) {
+    platform_.messageBox(owner, TARVIX_TITLE, text);
 }
 
 std::string App::generalDate(const LocalDateTime& t) {

@@ -95,7 +95,8 @@ public:
     // False, after a box that says so, when the platform knows the mode
     // cannot be performed here; true when it can or does not know.
     bool possibleHere(const std::string& mode);
-    void messageBox(const std::string& text);
+    // A box of the window `owner`.
+    void messageBox(WindowId owner, const std::string& text);
     // Asks the platform to keep the computer awake, or lets it sleep again;
     // passes on changes only.
     void keepAwake(bool on);

@@ -117,10 +117,10 @@ constexpr ControlSpec kAboutControls[] = {
      .tabIndex = 8, .caption = TARVIX_RIGHTS_NOTICE},
     {.name = "lblEMail", .kind = Kind::Label, .container = "Frame1", .left = 240, .top = 480, .width = 1575,
      .height = 255, .tabIndex = 9, .caption = TARVIX_SUPPORT_MAIL, .font = &kArial9, .foreColor = rgb(0, 0, 255),
-     .tooltip = TARVIX_SUPPORT_MAIL},
+     .tooltip = TARVIX_SUPPORT_MAIL, .link = true},
     {.name = "lblWebSite", .kind = Kind::Label, .container = "Frame1", .left = 240, .top = 720, .width = 1575,
      .height = 255, .tabIndex = 10, .caption = TARVIX_WEB_HOST, .font = &kArial9, .foreColor = rgb(0, 0, 255),
-     .tooltip = TARVIX_WEB_HOST},
+     .tooltip = TARVIX_WEB_HOST, .link = true},
     {.name = "Line1", .index = 1, .kind = Kind::Line, .left = 120, .top = 2520, .width = 5640, .height = 2520,
      .foreColor = rgb(128, 128, 128)},
 };
@@ -190,7 +190,9 @@ std::optional<std::size_t> WindowSpec::cancelButton() const {
 }
 
 std::optional<std::size_t> WindowSpec::enterButton(std::optional<std::size_t> focusedRow) const {
-    if (focusedRow && *focusedRow < controls.size() && controls[*focusedRow].kind == Kind::Button) return focusedRow;
+    if (focusedRow && *focusedRow < controls.size() &&
+        (controls[*focusedRow].kind == Kind::Button || controls[*focusedRow].link))
+        return focusedRow;
     return defaultButton();
 }
 

@@ -92,11 +92,13 @@ struct ControlSpec {
     bool isDefault = false, isCancel = false;
     bool helpCursor = false;  // arrow with question mark
     bool tabStop = true;      // for kinds that take the focus
+    // A label that opens a document: it takes the focus, and Enter opens it.
+    bool link = false;
     Picture picture = Picture::None;
     std::span<const std::string_view> items{};  // drop-down list entries, in order
 
     bool takesFocus() const {
-        return tabStop && (kind == Kind::Button || kind == Kind::TextBox || kind == Kind::ComboBox ||
+        return tabStop && (link || kind == Kind::Button || kind == Kind::TextBox || kind == Kind::ComboBox ||
                            kind == Kind::OptionButton || kind == Kind::PictureBox || kind == Kind::Spinner);
     }
 };
@@ -130,7 +132,7 @@ struct WindowSpec {
     std::optional<std::size_t> defaultButton() const;
     std::optional<std::size_t> cancelButton() const;
     // The button Enter presses with the focus on focusedRow: a focused push
-    // button itself, as in a dialog; elsewhere the default button, if any.
+    // button or link itself, as in a dialog; elsewhere the default button, if any.
     std::optional<std::size_t> enterButton(std::optional<std::size_t> focusedRow) const;
     // The rows from the top of the window's stack to its bottom: every control
     // in table order (an earlier row lies above a later one, so lbl7 lies

@@ -127,7 +127,7 @@ void MainForm::cmd_start_Click() {
         c->setEnabled(false);
 
     if (cmbmodus.text().empty()) {
-        app_.messageBox("Bitte wählen Sie einen Modus aus!");
+        app_.messageBox(WindowId::Main, "Bitte wählen Sie einen Modus aus!");
         cmd_stop.press();
         return;
     }
@@ -168,7 +168,8 @@ void MainForm::cmd_start_Click() {
         zielZeit = addDays(zielZeit, 1);
         warnAhead_ = secondsBetween(now, zielZeit) > kWarnSeconds;
         Timer1.setEnabled(true);
-        app_.messageBox("Info: Sie haben eine Uhrzeit gewählt die nicht mehr den heutigen Tag entspricht!");
+        app_.messageBox(WindowId::Main,
+                        "Info: Sie haben eine Uhrzeit gewählt die nicht mehr den heutigen Tag entspricht!");
     } else {
         warnAhead_ = secondsBetween(now, zielZeit) > kWarnSeconds;
         Timer1.setEnabled(true);

@@ -56,9 +56,10 @@ public:
     virtual void openLink(WindowId owner, const std::string& url) = 0;
 
     // --- dialogs ---
-    // Modal box with one OK button; returns when the user has closed it. Timers
-    // keep ticking meanwhile, so the core may be re-entered from inside.
-    virtual void messageBox(const std::string& caption, const std::string& text) = 0;
+    // Modal box with one OK button, owned by the window it came from, where the
+    // focus returns once the user has closed it. Timers keep ticking
+    // meanwhile, so the core may be re-entered from inside.
+    virtual void messageBox(WindowId owner, const std::string& caption, const std::string& text) = 0;
 
     // --- the warning before the action ---
     // A desktop notification with the program's icon, offering "Abbrechen"

@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <QApplication>
 #include <QDBusConnection>
 #include <QDate>
 #include <QDesktopServices>
@@ -11,11 +12,13 @@
 #include <QStringList>
 #include <QTime>
 #include <QUrl>
+#include <QWindow>
 
 #include <cstdlib>
 
 #include "command_words.hpp"
 #include "desktop_logout.hpp"
+#include "layout.hpp"
 #include "logind.hpp"
 #include "programs.hpp"
 
@@ -186,13 +189,27 @@ void LinuxPlatform::openLink(WindowId /*owner*/, const std::string& url) {
     QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
 }
 
-void LinuxPlatform::messageBox(const std::string& caption, const std::string& text) {
+void LinuxPlatform::messageBox(WindowId owner, const std::string& caption, const std::string& text) {
     const ModalWait held(modalHost_);
     // Modal to the whole program, as the box of the system it was made for.
     QMessageBox box(
         QMessageBox::NoIcon, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
+    // Transient for the window it came from, which has the focus back after
+    // it; not its child, so that the window closing behind it (or destroyed
+    // by a tick meanwhile) neither takes the box along nor deletes it. Not on
+    // Wayland, where a transient window goes with its parent's closing. The
+    // shell names each window after its table.
+    const std::string_view name = windowSpec(owner).name;
+    const QString ownerName = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    const bool transientStays = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!transientStays || w->objectName() != ownerName || !w->isVisible() || !w->windowHandle()) continue;
+        box.winId();
+        if (QWindow* handle = box.windowHandle()) handle->setTransientParent(w->windowHandle());
+        break;
+    }
     box.exec();
 }
 

@@ -69,7 +69,7 @@ public:
     bool startProgram(const std::string& commandLine) override;
     // Through the desktop's URL handler; the owner has no meaning here.
     void openLink(WindowId owner, const std::string& url) override;
-    void messageBox(const std::string& caption, const std::string& text) override;
+    void messageBox(WindowId owner, const std::string& caption, const std::string& text) override;
     // A notification on the session bus; see notifications.hpp.
     void showWarning(const std::string& title, const std::string& text) override;
     void withdrawWarning() override;

@@ -14,8 +14,18 @@
 
 namespace tarvix::win {
 
-// The face itself when installed, otherwise the first installed substitute.
+// The face itself when installed with outlines, otherwise the first installed
+// substitute that has them; the face itself when none has.
 std::wstring installedFace(std::string_view face);
+
+// The face of a bold font at a dpi: the installed face, or the first outline
+// substitute whose bold shows heavier than its regular at that size.
+std::wstring boldFace(const Font& font, UINT dpi);
+
+// The width of a text in the face named, as designed: measured at 96 dpi,
+// where a bitmap face has its true size, and scaled to `dpi`. 0 when the face
+// is not installed.
+int designWidth(const Font& font, std::wstring_view text, UINT dpi);
 
 class FontCache {
 public:

@@ -127,7 +127,10 @@ bool FormWindow::createControls(const Form& form) {
 
     const auto logo =
         std::find_if(rows.begin(), rows.end(), [](const ControlSpec& c) { return c.picture != Picture::None; });
-    if (logo != rows.end()) logo_ = loadIcon(shell_.instance(), resourceOf(logo->picture), 0);
+    if (logo != rows.end()) {
+        logo_ = loadIcon(shell_.instance(), resourceOf(logo->picture), 0);
+        logoColors_.loadIconColors(logo_.get());
+    }
 
     applyFonts();
     layout();

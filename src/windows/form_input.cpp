@@ -5,9 +5,13 @@
 #include <commctrl.h>
 
 #include <cstdint>
+#include <string>
 
+#include "accessible_names.hpp"
+#include "accessible_object.hpp"
 #include "form_window.hpp"
 #include "shell.hpp"
+#include "text.hpp"
 
 namespace tarvix::win {
 
@@ -41,6 +45,9 @@ LRESULT FormWindow::handleControlMessage(const ControlMessage& m) {
         case WM_LBUTTONUP: return onFrameClick(m);
         case WM_ERASEBKGND: return onFrameEraseBackground(m);
         case WM_PAINT: return onFramePaint(m);
+        case WM_KEYDOWN: return onControlKeyDown(m);
+        case WM_GETOBJECT: return onControlGetObject(m);
+        case kAccessibleQuery: return onAccessibleQuery(m);
         case WM_NCDESTROY: return onControlNcDestroy(m);
         default: return m.byDefault();
     }
@@ -63,8 +70,52 @@ LRESULT FormWindow::onControlChar(const ControlMessage& m) {
     return DefSubclassProc(m.control, m.msg, static_cast<WPARAM>(static_cast<std::uint16_t>(result)), m.lParam);
 }
 
+// Space opens a focused link, as it presses a focused button; Enter comes
+// through the dialog manager (onCommand).
+LRESULT FormWindow::onControlKeyDown(const ControlMessage& m) {
+    if (m.wParam != VK_SPACE || !spec().controls[m.row].link || !liveForm()) return m.byDefault();
+    shell_.forward([&](App& app) { app.click(id_, m.row); });
+    return 0;
+}
+
+bool FormWindow::answersAccessibility(std::size_t row) const {
+    const ControlSpec& c = spec().controls[row];
+    const AccessibleSpec* a = accessibleSpec(spec(), row);
+    return c.link || c.kind == Kind::ComboBox || (a && !a->describedBy.empty());
+}
+
+LRESULT FormWindow::onControlGetObject(const ControlMessage& m) {
+    if (answersAccessibility(m.row))
+        if (const LRESULT r = accessibleObject(m.control, m.wParam, m.lParam)) return r;
+    return m.byDefault();
+}
+
+LRESULT FormWindow::onAccessibleQuery(const ControlMessage& m) {
+    const Form* form = liveForm();
+    if (!form || !answersAccessibility(m.row)) return FALSE;
+    auto* out = reinterpret_cast<std::wstring*>(m.lParam);
+    switch (m.wParam) {
+        case kQueryLink:
+            return spec().controls[m.row].link ? TRUE : FALSE;
+        case kQueryValue:
+            // The mode list's value is the mode chosen.
+            if (spec().controls[m.row].kind != Kind::ComboBox || form->control(m.row).text().empty()) return FALSE;
+            *out = widen(form->control(m.row).text());
+            return TRUE;
+        case kQueryDescription: {
+            const std::string d = accessibleDescription(*form, m.row);
+            if (d.empty()) return FALSE;
+            *out = widen(d);
+            return TRUE;
+        }
+        default:
+            return FALSE;
+    }
+}
+
 LRESULT FormWindow::onControlSetFocus(const ControlMessage& m) {
     const LRESULT r = m.byDefault();
+    showsFocus(m.row);
     savedFocus_ = m.control;
     updateDefaultButton(m.control);
     reportFocus(m.row);
@@ -73,6 +124,7 @@ LRESULT FormWindow::onControlSetFocus(const ControlMessage& m) {
 
 LRESULT FormWindow::onControlKillFocus(const ControlMessage& m) {
     const LRESULT r = m.byDefault();
+    showsFocus(m.row);
     const HWND next = reinterpret_cast<HWND>(m.wParam);
     const auto nextRow = rowOf(next);
     // A button taking the focus sets the default itself.

@@ -1,12 +1,50 @@
 // Painting: the window's picture and lines, the owner-drawn labels and
 // picture box, and the lines that lie in a frame.
 #include <algorithm>
+#include <vector>
 
 #include "dpi.hpp"
 #include "form_window.hpp"
 #include "text.hpp"
 
 namespace tarvix::win {
+namespace {
+
+// Runs of blanks place the clock row's colons and "Uhr" in the gaps between
+// the fields that cover the rest of it. In a face other than the design's, or
+// where the design's bitmap face keeps its 96 dpi size, the blanks widen or
+// narrow so that the text spans what it spans in the design, and always
+// within its label. False for text that is not laid out by blanks.
+bool drawSpread(HDC dc, const RECT& rc, const std::wstring& text, const Font& font, UINT dpi) {
+    if (text.find(L"  ") == std::wstring::npos) return false;
+    const int n = static_cast<int>(text.size());
+    std::vector<int> ends(text.size());
+    SIZE natural{};
+    if (!GetTextExtentExPointW(dc, text.c_str(), n, 0, nullptr, ends.data(), &natural)) return false;
+    int wanted = designWidth(font, text, dpi);
+    if (wanted <= 0) wanted = natural.cx;
+    // A last letter whose ink reaches its advance stays clear of the edge.
+    wanted = std::min<int>(wanted, rc.right - rc.left - scaled(2, dpi));
+    std::vector<int> dx(text.size());
+    int blanks = 0;
+    for (int i = 0; i < n; ++i) {
+        dx[static_cast<std::size_t>(i)] =
+            ends[static_cast<std::size_t>(i)] - (i ? ends[static_cast<std::size_t>(i - 1)] : 0);
+        blanks += text[static_cast<std::size_t>(i)] == L' ';
+    }
+    // The difference shared out over the blanks, the remainder one pixel each.
+    const int extra = wanted - natural.cx;
+    for (int i = 0, seen = 0; i < n; ++i) {
+        if (text[static_cast<std::size_t>(i)] != L' ') continue;
+        const int share = extra * (seen + 1) / blanks - extra * seen / blanks;
+        dx[static_cast<std::size_t>(i)] = std::max(0, dx[static_cast<std::size_t>(i)] + share);
+        ++seen;
+    }
+    ExtTextOutW(dc, rc.left, rc.top, ETO_CLIPPED, &rc, text.c_str(), static_cast<UINT>(n), dx.data());
+    return true;
+}
+
+}  // namespace
 
 COLORREF FormWindow::colorRef(Color c) {
     if (isSystemColor(c)) return GetSysColor(static_cast<int>(c & 0xFFu));
@@ -99,20 +137,45 @@ void FormWindow::drawLabel(const DRAWITEMSTRUCT& item, std::size_t row) {
     FillRect(dc, &rc, GetSysColorBrush(COLOR_BTNFACE));
     const std::wstring text = windowText(item.hwndItem);
     const Widget& w = widgets_[row];
-    const Selected font(dc, fonts_.get(fontOf(spec().controls[row]), w.shownUnderline));
+    const Font& face = fontOf(spec().controls[row]);
+    const Selected font(dc, fonts_.get(face, w.shownUnderline));
     SetBkMode(dc, TRANSPARENT);
     // Disabled text as the system's own labels draw it.
     SetTextColor(dc, IsWindowEnabled(item.hwndItem) ? w.shownColor : GetSysColor(COLOR_GRAYTEXT));
-    DrawTextW(
-        dc, text.c_str(), static_cast<int>(text.size()), &rc, DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK | DT_NOPREFIX);
+    constexpr UINT kFormat = DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK | DT_NOPREFIX;
+    if (!drawSpread(dc, rc, text, face, dpi_)) DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rc, kFormat);
+    if (spec().controls[row].link && GetFocus() == item.hwndItem) {
+        // Around the text, as the system's own links show the focus.
+        RECT around = rc;
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &around, kFormat | DT_CALCRECT);
+        InflateRect(&around, 1, 0);
+        IntersectRect(&around, &around, &rc);
+        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+        DrawFocusRect(dc, &around);
+    }
 }
 
 void FormWindow::drawPicture(const DRAWITEMSTRUCT& item) {
     RECT rc = item.rcItem;
     FillRect(item.hDC, &rc, GetSysColorBrush(COLOR_BTNFACE));
-    if (logo_)
+    // Stretched by DrawIconEx, the logo would be pixels doubled at 192 dpi.
+    if (logoColors_.handle())
+        logoColors_.draw(item.hDC, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+    else if (logo_)
         DrawIconEx(
             item.hDC, rc.left, rc.top, logo_.get(), rc.right - rc.left, rc.bottom - rc.top, 0, nullptr, DI_NORMAL);
+    if (GetFocus() == item.hwndItem) {
+        InflateRect(&rc, -1, -1);
+        SetTextColor(item.hDC, GetSysColor(COLOR_BTNTEXT));
+        SetBkColor(item.hDC, GetSysColor(COLOR_BTNFACE));
+        DrawFocusRect(item.hDC, &rc);
+    }
+}
+
+void FormWindow::showsFocus(std::size_t row) {
+    const ControlSpec& c = spec().controls[row];
+    if ((c.link || c.kind == Kind::PictureBox) && widgets_[row].hwnd)
+        InvalidateRect(widgets_[row].hwnd, nullptr, FALSE);
 }
 
 // A frame paints itself over its own background and the lines inside it.

@@ -233,7 +233,10 @@ LRESULT FormWindow::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 LRESULT FormWindow::onCommand(int id, int code, HWND control) {
     // Enter and Escape, from the dialog manager.
     if (id == IDOK || id == IDCANCEL) {
-        if (liveForm()) shell_.forward([&](App& app) { id == IDOK ? app.defaultKey(id_) : app.cancelKey(id_); });
+        // Enter presses what the focus asks for: a focused link opens.
+        const auto focused = rowOf(GetFocus());
+        if (liveForm())
+            shell_.forward([&](App& app) { id == IDOK ? app.defaultKey(id_, focused) : app.cancelKey(id_); });
         return 0;
     }
     const auto row = rowOf(control);

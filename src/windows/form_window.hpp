@@ -126,6 +126,11 @@ private:
     LRESULT handleControlMessage(const ControlMessage& m);
     LRESULT onControlMouseMove(const ControlMessage& m);
     LRESULT onControlChar(const ControlMessage& m);
+    LRESULT onControlKeyDown(const ControlMessage& m);
+    LRESULT onControlGetObject(const ControlMessage& m);
+    LRESULT onAccessibleQuery(const ControlMessage& m);
+    // Whether the control's accessible object is the program's own.
+    bool answersAccessibility(std::size_t row) const;
     LRESULT onControlSetFocus(const ControlMessage& m);
     LRESULT onControlKillFocus(const ControlMessage& m);
     LRESULT onControlNcDestroy(const ControlMessage& m);
@@ -160,6 +165,8 @@ private:
     void paint(HDC dc);
     void drawLabel(const DRAWITEMSTRUCT& item, std::size_t row);
     void drawPicture(const DRAWITEMSTRUCT& item);
+    // An owner-drawn control that takes the focus draws it: anew on each change.
+    void showsFocus(std::size_t row);
     // The lines of a container, into a dc whose origin lies at origin of the client area.
     void drawLines(HDC dc, std::string_view container, POINT origin);
     LRESULT onFrameEraseBackground(const ControlMessage& m);
@@ -184,6 +191,8 @@ private:
     UniqueIcon bigIcon_;
     UniqueIcon smallIcon_;
     UniqueIcon logo_;
+    // The logo's colours, scaled smoothly at a dpi above 96.
+    Bitmap logoColors_;
     Accessibility accessibility_;
     WindowClock clock_;
     // Set while this window writes a text box itself, so that the EN_CHANGE

@@ -181,6 +181,19 @@ Bitmap JpegDecoding::take() {
     return std::move(bitmap_);
 }
 
+bool Bitmap::loadIconColors(HICON icon) {
+    ICONINFO ii{};
+    if (!icon || !GetIconInfo(icon, &ii)) return false;
+    UniqueBitmap mask(ii.hbmMask);
+    UniqueBitmap colors(ii.hbmColor);
+    BITMAP bm{};
+    if (!colors || !GetObjectW(colors.get(), sizeof bm, &bm)) return false;
+    bitmap_ = std::move(colors);
+    width_ = bm.bmWidth;
+    height_ = bm.bmHeight;
+    return true;
+}
+
 void Bitmap::draw(HDC dc, int x, int y, int width, int height) const {
     if (!bitmap_) return;
     const MemoryDc mem(CreateCompatibleDC(dc));

@@ -20,6 +20,9 @@ public:
     // Decodes an RCDATA resource holding a JPEG with the system's JPEG
     // decoder. Needs COM on this thread. False when the picture cannot be had.
     bool loadJpegResource(HINSTANCE instance, int id);
+    // The colours of an icon without a transparent pixel, to be scaled
+    // smoothly where DrawIconEx would repeat pixels. False when it has none.
+    bool loadIconColors(HICON icon);
     // At its own size from (x, y), or stretched to width x height.
     void draw(HDC dc, int x, int y, int width, int height) const;
 

@@ -127,8 +127,8 @@ void WindowsPlatform::shellExecute(WindowId owner,
                   showCommand);
 }
 
-void WindowsPlatform::messageBox(const std::string& caption, const std::string& text) {
-    const HWND owner = messageBoxOwner();
+void WindowsPlatform::messageBox(WindowId wanted, const std::string& caption, const std::string& text) {
+    const HWND owner = messageBoxOwner(wanted);
     const ModalWait held(windows_, ownerId(owner));
     MessageBoxW(owner, widen(text).c_str(), widen(caption).c_str(), MB_OK);
 }
@@ -143,7 +143,8 @@ std::optional<WindowId> WindowsPlatform::ownerId(HWND owner) const {
     return std::nullopt;
 }
 
-HWND WindowsPlatform::messageBoxOwner() const {
+HWND WindowsPlatform::messageBoxOwner(WindowId wanted) const {
+    if (HWND w = windowOf(wanted); w && IsWindowVisible(w)) return w;
     if (HWND active = GetActiveWindow()) return active;
     for (WindowId id : {WindowId::Main, WindowId::About, WindowId::Start})
         if (HWND w = windowOf(id); w && IsWindowVisible(w)) return w;

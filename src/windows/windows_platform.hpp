@@ -58,8 +58,9 @@ public:
     Performed perform(PowerKind kind) override;
     // SetThreadExecutionState: the system stays up, the display may turn off.
     void keepAwake(bool on) override;
-    // MessageBoxW, owned by the active window of the program.
-    void messageBox(const std::string& caption, const std::string& text) override;
+    // MessageBoxW, owned by the window it came from while that is on screen,
+    // else by the active window of the program.
+    void messageBox(WindowId owner, const std::string& caption, const std::string& text) override;
     // The registry's two places, in their order (sysinfo_lookup).
     std::optional<std::string> systemInfoTool() override;
     // CreateProcess with the part that names the program quoted.
@@ -122,8 +123,9 @@ protected:
     HWND windowOf(WindowId id) const;
     // Which of the program's windows this is, if any.
     std::optional<WindowId> ownerId(HWND owner) const;
-    // The program's active window, else any of its windows.
-    HWND messageBoxOwner() const;
+    // The window asked for while it is on screen, else the program's active
+    // window, else any of its windows.
+    HWND messageBoxOwner(WindowId wanted) const;
 
 private:
     WindowDirectory* windows_ = nullptr;

@@ -138,22 +138,37 @@ TEST_F(About, EnterAndEscapeEachPressOk) {
     EXPECT_TRUE(fake.messageBoxes.empty());
 }
 
-TEST_F(About, EnterPressesTheFocusedButtonElseOk) {
+TEST_F(About, EnterPressesTheFocusedButtonOrLinkElseOk) {
     struct Case {
         const char* focus;  // nullptr: no control has the focus
         bool closes;
+        std::string opens;  // the document a focused link opens
     };
     const WindowSpec& w = aboutWindow();
-    for (const Case& c : {Case{"cmdSysInfo", false}, Case{"cmdOK", true}, Case{"picIcon", true}, Case{nullptr, true}}) {
+    const Case cases[] = {
+        {"cmdSysInfo", false, ""},
+        {"cmdOK", true, ""},
+        {"picIcon", true, ""},
+        {nullptr, true, ""},
+        {"lblEMail", false, std::string("mailto:") + TARVIX_SUPPORT_MAIL + "?subject=Tarvix"},
+        {"lblWebSite", false, TARVIX_HOME_PAGE},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.focus ? c.focus : "no focus");
         if (!app.loaded(WindowId::About)) click("Command1");
         fake.messageBoxes.clear();
+        fake.links.clear();
         std::optional<std::size_t> row;
         if (c.focus) row = w.rowOf(c.focus);
         app.defaultKey(WindowId::About, row);
         EXPECT_EQ(app.loaded(WindowId::About), !c.closes);
         // Systeminfo, pressed: the tool is not found here, which its box says.
-        EXPECT_EQ(fake.messageBoxes.size(), c.closes ? 0u : 1u);
+        EXPECT_EQ(fake.messageBoxes.size(), c.closes || !c.opens.empty() ? 0u : 1u);
+        if (c.opens.empty()) {
+            EXPECT_TRUE(fake.links.empty());
+        } else {
+            EXPECT_EQ(fake.links, std::vector<LinkOpen>{(LinkOpen{WindowId::About, c.opens})});
+        }
     }
 }
 

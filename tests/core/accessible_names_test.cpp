@@ -99,6 +99,21 @@ TEST_F(Accessible, TheStatusLinesNameIsItsTextOfTheMoment) {
     EXPECT_EQ(nameOf(WindowId::Main, "Label5"), "Countdown: 00:00:04");
 }
 
+// Where the focus stands during a run, the time left is one question away.
+TEST_F(Accessible, StoppenIsDescribedByTheStatusLineOnlyIt) {
+    const Form& main = *app.form(WindowId::Main);
+    const std::size_t stop = main.spec().rowOf("cmd_stop");
+    EXPECT_EQ(accessibleDescription(main, stop), "Tarvix ist bereit");
+    enterTimes("0", "00", "05");
+    click("cmd_start");
+    runFor(1000);
+    EXPECT_EQ(accessibleDescription(main, stop), "Countdown: 00:00:04");
+    for (std::size_t row = 0; row < main.spec().controls.size(); ++row)
+        if (row != stop) {
+            EXPECT_EQ(accessibleDescription(main, row), "") << main.spec().controls[row].name;
+        }
+}
+
 TEST_F(Accessible, ASpinnerReportsItsFieldsNumberNotItsScrollPosition) {
     struct Case {
         const char *field, *spinner, *typed;

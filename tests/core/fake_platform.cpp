@@ -60,8 +60,8 @@ std::optional<std::string> FakePlatform::systemInfoTool() {
     return sysInfoTool;
 }
 
-void FakePlatform::messageBox(const std::string& caption, const std::string& text) {
-    messageBoxes.push_back({caption, text});
+void FakePlatform::messageBox(WindowId owner, const std::string& caption, const std::string& text) {
+    messageBoxes.push_back({caption, text, owner});
     if (whileMessageBoxOpen) whileMessageBoxOpen(text);
 }
 

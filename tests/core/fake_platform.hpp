@@ -17,6 +17,7 @@ namespace tarvix::test {
 struct MessageBoxCall {
     std::string caption;
     std::string text;
+    WindowId owner = WindowId::Main;
 };
 
 // A warning shown (with its title and text) or withdrawn.
@@ -76,7 +77,7 @@ public:
     std::optional<std::string> systemInfoTool() override;
     bool startProgram(const std::string& commandLine) override { return answerStartProgram(commandLine); }
     void openLink(WindowId owner, const std::string& url) override { recordLink(owner, url); }
-    void messageBox(const std::string& caption, const std::string& text) override;
+    void messageBox(WindowId owner, const std::string& caption, const std::string& text) override;
     void showWarning(const std::string& title, const std::string& text) override {
         warningCalls.push_back({true, title, text, monotonic_});
     }

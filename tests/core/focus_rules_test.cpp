@@ -43,9 +43,9 @@ TEST(TabOrder, MainRunsByTabIndexOverEveryControlThatTakesTheFocus) {
                                         "vsSek2"}));
 }
 
-TEST(TabOrder, AboutGoesOkPictureSysteminfo) {
+TEST(TabOrder, AboutGoesOkPictureSysteminfoThenTheLinks) {
     EXPECT_EQ(names(aboutWindow(), aboutWindow().tabOrder()),
-              (std::vector<std::string>{"cmdOK", "picIcon", "cmdSysInfo"}));
+              (std::vector<std::string>{"cmdOK", "picIcon", "cmdSysInfo", "lblEMail", "lblWebSite"}));
     EXPECT_TRUE(startWindow().tabOrder().empty());
 }
 

@@ -392,14 +392,14 @@ TEST(Layout, AboutTextsAndButtons) {
     }
 }
 
-TEST(Layout, AboutFocusGoesOkPictureSysteminfo) {
+TEST(Layout, AboutFocusGoesOkPictureSysteminfoThenTheLinks) {
     std::vector<const ControlSpec*> focusable;
     for (const ControlSpec& c : aboutWindow().controls)
         if (c.tabIndex >= 0 && c.takesFocus()) focusable.push_back(&c);
     std::sort(focusable.begin(), focusable.end(), [](auto* a, auto* b) { return a->tabIndex < b->tabIndex; });
     std::vector<std::string_view> names;
     for (auto* c : focusable) names.push_back(c->name);
-    EXPECT_EQ(names, (std::vector<std::string_view>{"cmdOK", "picIcon", "cmdSysInfo"}));
+    EXPECT_EQ(names, (std::vector<std::string_view>{"cmdOK", "picIcon", "cmdSysInfo", "lblEMail", "lblWebSite"}));
 }
 
 TEST(Layout, AboutTabIndexesAreDistinct) {

@@ -64,6 +64,7 @@ TEST_P(FiredMode, AsksForItsKindTellsWhatTheSystemAnsweredAndEnds) {
     if (a.box) {
         ASSERT_EQ(fake.messageBoxes.size(), 1u);
         EXPECT_EQ(fake.messageBoxes[0].caption, "Tarvix");
+        EXPECT_EQ(fake.messageBoxes[0].owner, WindowId::Main);
         EXPECT_EQ(fake.messageBoxes[0].text, withMode(a.box, m.mode));
         EXPECT_TRUE(scheduleStopped);
     } else {

@@ -341,6 +341,7 @@ TEST_F(RunControl, StartWithoutAModeAsksForOneWhileTheBlinkGoesOnThenStops) {
 
     ASSERT_EQ(fake.messageBoxes.size(), 1u);
     EXPECT_EQ(fake.messageBoxes[0].caption, "Tarvix");
+    EXPECT_EQ(fake.messageBoxes[0].owner, WindowId::Main);
     EXPECT_EQ(fake.messageBoxes[0].text, "Bitte wählen Sie einen Modus aus!");
     EXPECT_EQ(colours, (std::vector<Color>{kBrown, kRed, kBrown}));
     EXPECT_FALSE(scheduleRan);

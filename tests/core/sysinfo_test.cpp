@@ -38,6 +38,7 @@ TEST_P(Launch, StartsTheToolThePlatformFindsOrSaysItIsUnavailable) {
     if (c.message) {
         ASSERT_EQ(fake.messageBoxes.size(), 1u);
         EXPECT_EQ(fake.messageBoxes[0].caption, "Tarvix");
+        EXPECT_EQ(fake.messageBoxes[0].owner, WindowId::About);
         EXPECT_EQ(fake.messageBoxes[0].text, kUnavailable);
     } else {
         EXPECT_TRUE(fake.messageBoxes.empty());

@@ -65,9 +65,9 @@ private slots:
         QCOMPARE(p_->app().generation(WindowId::About), generation);
     }
 
-    void tabGoesFromOkToTheLogoToSysteminfo() {
+    void tabGoesFromOkToTheLogoToSysteminfoThenTheLinks() {
         QCOMPARE(QApplication::focusWidget(), control("cmdOK"));
-        for (const char* next : {"picIcon", "cmdSysInfo", "cmdOK"}) {
+        for (const char* next : {"picIcon", "cmdSysInfo", "lblEMail", "lblWebSite", "cmdOK"}) {
             key(about(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), control(next));
         }

@@ -313,7 +313,7 @@ private slots:
         LinuxPlatform p;
         RecordingHost host;
         p.setModalHost(&host);
-        p.messageBox("Tarvix", "Bitte wählen Sie einen Modus aus!");
+        p.messageBox(tarvix::WindowId::Main, "Tarvix", "Bitte wählen Sie einen Modus aus!");
         QCOMPARE(host.shown.size(), 1u);
         QCOMPARE(host.shown[0], (std::pair<std::string, std::string>{"Tarvix", "Bitte wählen Sie einen Modus aus!"}));
         QVERIFY(host.heldWhileOpen);
@@ -337,7 +337,7 @@ private slots:
         });
         poll.start(10);
         LinuxPlatform p;
-        p.messageBox("Tarvix", "Systeminformationen sind momentan nicht verfügbar");
+        p.messageBox(tarvix::WindowId::About, "Tarvix", "Systeminformationen sind momentan nicht verfügbar");
         QCOMPARE(title, QString("Tarvix"));
         QCOMPARE(text, QString::fromUtf8(kUnavailable));
         QCOMPARE(buttons, 1);

@@ -2,6 +2,7 @@
 // system information launcher against real registry values and files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 
@@ -87,10 +88,76 @@ TEST_F(AboutWindow, ClosesWithOkAndOpensAfreshWithoutUnderline) {
     EXPECT_FALSE(program.app().about()->lblWebSite.underline());
 }
 
-TEST_F(AboutWindow, TabVisitsOkThePictureAndSysteminfo) {
-    for (const char* next : {"picIcon", "cmdSysInfo", "cmdOK"}) {
+TEST_F(AboutWindow, TabVisitsOkThePictureSysteminfoThenTheLinks) {
+    for (const char* next : {"picIcon", "cmdSysInfo", "lblEMail", "lblWebSite", "cmdOK"}) {
         program.key(VK_TAB);
         EXPECT_EQ(GetFocus(), at(next)) << next;
+    }
+}
+
+// By keyboard alone: Tab to a link, Enter or Space opens it, and the window
+// stays; Escape still closes it.
+TEST_F(AboutWindow, TheLinksOpenWithEnterAndSpaceWhereTabLeavesTheFocus) {
+    struct Step {
+        WPARAM key;
+        const char* focus;   // where the focus is after the key
+        const char* opened;  // the document handed to the shell, or nullptr
+    };
+    const std::string mail = "mailto:" TARVIX_SUPPORT_MAIL "?subject=Tarvix";
+    const Step steps[] = {
+        {VK_TAB, "picIcon", nullptr},
+        {VK_TAB, "cmdSysInfo", nullptr},
+        {VK_TAB, "lblEMail", nullptr},
+        {VK_RETURN, "lblEMail", mail.c_str()},
+        {VK_SPACE, "lblEMail", mail.c_str()},
+        {VK_TAB, "lblWebSite", nullptr},
+        {VK_RETURN, "lblWebSite", TARVIX_HOME_PAGE},
+        {VK_SPACE, "lblWebSite", TARVIX_HOME_PAGE},
+    };
+    auto& opens = program.platform.opens;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.focus);
+        const std::size_t before = opens.size();
+        program.key(s.key);
+        ASSERT_TRUE(IsWindow(about)) << "the window stays open";
+        EXPECT_EQ(GetFocus(), at(s.focus));
+        if (!s.opened) {
+            EXPECT_EQ(opens.size(), before);
+            continue;
+        }
+        ASSERT_EQ(opens.size(), before + 1);
+        EXPECT_EQ(opens.back().document, s.opened);
+        EXPECT_EQ(opens.back().owner, about);
+    }
+    program.key(VK_ESCAPE);
+    EXPECT_FALSE(IsWindow(about));
+}
+
+// Each stop of the Tab key shows the focus: a focus rectangle around a link's
+// text and inside the logo's border.
+TEST_F(AboutWindow, TheLinksAndTheLogoShowTheFocus) {
+    for (const char* name : {"picIcon", "lblEMail", "lblWebSite"}) {
+        SCOPED_TRACE(name);
+        HWND h = at(name);
+        SetFocus(at("cmdOK"));
+        const Pixels without = capture(h);
+        SetFocus(h);
+        ASSERT_EQ(GetFocus(), h);
+        const Pixels with = capture(h);
+        ASSERT_EQ(with.colors.size(), without.colors.size());
+        // A rectangle: changes along its top and its bottom edge.
+        int changed = 0, top = with.height, bottom = -1;
+        for (int y = 0; y < with.height; ++y)
+            for (int x = 0; x < with.width; ++x)
+                if (with.at(x, y) != without.at(x, y)) {
+                    ++changed;
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        EXPECT_GE(changed, 20);
+        EXPECT_GE(bottom - top, with.height / 2);
+        SetFocus(at("cmdOK"));
+        EXPECT_EQ(capture(h).colors, without.colors) << "gone with the focus";
     }
 }
 
@@ -110,7 +177,8 @@ TEST_P(AboutKeys, PressOkOrSysteminfo) {
     program.skipSplash();
     click(program.control(WindowId::Main, "Command1"));
     HWND about = program.window(WindowId::About);
-    SetFocus(program.control(WindowId::About, k.focus));
+    HWND focus = program.control(WindowId::About, k.focus);
+    SetFocus(focus);
     MessageBoxes boxes;  // no registry values in this test: the launcher says so
     if (k.key)
         program.key(k.key);
@@ -128,6 +196,12 @@ TEST_P(AboutKeys, PressOkOrSysteminfo) {
         EXPECT_EQ(seen[0].caption, L"Tarvix");
         EXPECT_EQ(seen[0].owner, about);
         EXPECT_TRUE(IsWindowVisible(about)) << "the window stays open";
+        // Closed, the box hands the keyboard back to where it was in About.
+        EXPECT_TRUE(program.pumpUntil([&] { return GetActiveWindow() == about; }, 5000));
+        EXPECT_TRUE(IsChild(about, GetFocus()));
+        if (k.key) {
+            EXPECT_EQ(GetFocus(), focus);
+        }
     }
 }
 

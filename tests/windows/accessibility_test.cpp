@@ -13,6 +13,7 @@
 
 #include "accessible_names.hpp"
 #include "main_window_fixture.hpp"
+#include "tarvix_version.h"
 #include "text.hpp"
 
 namespace tarvix::test {
@@ -22,8 +23,8 @@ namespace {
 // both oleacc's and uuid's are linked.
 constexpr GUID kIAccessible = {0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
 
-// The name MSAA gives a window's client object, or "(none)".
-std::wstring accName(HWND h) {
+// A text MSAA gives of a window's client object, or "(none)".
+std::wstring accText(HWND h, HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*)) {
     IAccessible* acc = nullptr;
     const HRESULT hr =
         AccessibleObjectFromWindow(h, static_cast<DWORD>(OBJID_CLIENT), kIAccessible, reinterpret_cast<void**>(&acc));
@@ -31,10 +32,31 @@ std::wstring accName(HWND h) {
     VARIANT self{};
     self.vt = VT_I4;
     self.lVal = CHILDID_SELF;
-    BSTR name = nullptr;
+    BSTR text = nullptr;
     std::wstring result = L"(none)";
-    if (acc->get_accName(self, &name) == S_OK && name) result.assign(name, SysStringLen(name));
-    SysFreeString(name);
+    if ((acc->*get)(self, &text) == S_OK && text) result.assign(text, SysStringLen(text));
+    SysFreeString(text);
+    acc->Release();
+    return result;
+}
+
+std::wstring accName(HWND h) {
+    return accText(h, &IAccessible::get_accName);
+}
+
+// The role or the state of a window's client object; -1 when MSAA has none.
+LONG accNumber(HWND h, HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, VARIANT*)) {
+    IAccessible* acc = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(
+            h, static_cast<DWORD>(OBJID_CLIENT), kIAccessible, reinterpret_cast<void**>(&acc))))
+        return -1;
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    VARIANT out{};
+    LONG result = -1;
+    if ((acc->*get)(self, &out) == S_OK && out.vt == VT_I4) result = out.lVal;
+    VariantClear(&out);
     acc->Release();
     return result;
 }
@@ -109,6 +131,46 @@ TEST_F(Accessibility, TheAboutWindowsLogoStaysATabStopAndIsNamed) {
     EXPECT_TRUE(styleOf(logo) & WS_TABSTOP);
     EXPECT_EQ(accName(logo), L"Logo");
     EXPECT_EQ(accName(program.control(WindowId::About, "cmdSysInfo")), L"Systeminfo...");
+}
+
+TEST_F(Accessibility, TheAboutWindowsLinksAreNamedLinksThatTakeTheFocus) {
+    click(at("Command1"));
+    for (const auto& [control, text] :
+         {std::pair{"lblEMail", TARVIX_SUPPORT_MAIL}, std::pair{"lblWebSite", TARVIX_WEB_HOST}}) {
+        SCOPED_TRACE(control);
+        HWND link = program.control(WindowId::About, control);
+        SetFocus(link);
+        EXPECT_EQ(utf8(accName(link)), text);
+        EXPECT_EQ(accNumber(link, &IAccessible::get_accRole), ROLE_SYSTEM_LINK);
+        const LONG state = accNumber(link, &IAccessible::get_accState);
+        EXPECT_EQ(state & (STATE_SYSTEM_LINKED | STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_FOCUSED),
+                  STATE_SYSTEM_LINKED | STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_FOCUSED);
+    }
+    // The other labels stay what the system makes of them.
+    EXPECT_NE(accNumber(program.control(WindowId::About, "Label2"), &IAccessible::get_accRole), ROLE_SYSTEM_LINK);
+}
+
+TEST_F(Accessibility, TheModeListsValueIsTheModeChosen) {
+    HWND list = at("cmbmodus");
+    EXPECT_EQ(accText(list, &IAccessible::get_accValue), L"Herunterfahren");
+    chooseListEntry(list, 1);
+    EXPECT_EQ(accText(list, &IAccessible::get_accValue), L"Neustart");
+    chooseListEntry(list, 5);
+    EXPECT_EQ(accText(list, &IAccessible::get_accValue), L"Computer Sperren");
+}
+
+// Where the focus stands during a run, its description tells the time left.
+TEST_F(Accessibility, StoppenIsDescribedByTheStatusLine) {
+    HWND stop = at("cmd_stop");
+    EXPECT_EQ(accText(stop, &IAccessible::get_accDescription), L"Tarvix ist bereit");
+    paste(at("txtSek"), L"30");
+    click(at("cmd_start"));
+    ASSERT_EQ(GetFocus(), stop);
+    for (int i = 0; i < 3; ++i) program.tick(WindowId::Main, "Timer1");
+    EXPECT_EQ(accName(stop), L"Stoppen");
+    EXPECT_EQ(accText(stop, &IAccessible::get_accDescription), L"Countdown: 00:00:27");
+    click(stop);
+    EXPECT_EQ(accText(stop, &IAccessible::get_accDescription), L"Aktion gestoppt.");
 }
 
 // The events that reach assistive technology, from a hook out of context:

@@ -224,6 +224,25 @@ TEST(PowerModeRefused, IsToldThenTheProgramEnds) {
     }
 }
 
+// The run belongs to the main window: so does its box, also while the user
+// reads the About window.
+TEST(PowerModeRefused, WhileAboutIsActiveIsTheMainWindowsBox) {
+    Program program;
+    program.platform.suspendResult = 0;
+    program.start();
+    program.skipSplash();
+    HWND main = program.window(WindowId::Main);
+    chooseListEntry(program.control(WindowId::Main, "cmbmodus"), 3);
+    click(program.control(WindowId::Main, "cmd_start"));
+    click(program.control(WindowId::Main, "Command1"));
+    ASSERT_EQ(GetActiveWindow(), program.window(WindowId::About));
+    MessageBoxes boxes;
+    program.tick(WindowId::Main, "Timer1");
+    program.pump(20);
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    EXPECT_EQ(boxes.seen()[0].owner, main);
+}
+
 // Wine 8 (Debian 12) answers IsPwrSuspendAllowed with 0 and
 // IsPwrHibernateAllowed with 1: the real question, asked at "Starten", keeps
 // a standby that cannot happen from counting down.
