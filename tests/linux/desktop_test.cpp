@@ -38,7 +38,10 @@ public:
             // which a reset between them would refuse.
             // Its log is nobody's to read: a full pipe would stop the server.
             xvfb_.setStandardErrorFile(QProcess::nullDevice());
+            // No reset when its last client leaves: the xdotool calls that look for
+            // a window come and go, and a program connecting during a reset fails.
             xvfb_.setArguments({name,
+                                "-noreset",
                                 "-displayfd",
                                 "1",
                                 "-screen",
