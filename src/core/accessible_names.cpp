@@ -28,6 +28,7 @@ constexpr AccessibleSpec kMain[] = {
     // Its blanks lie under the clock-time fields; only "Uhr" is read.
     {.control = "lbl7", .name = "Uhr"},
     {.control = "Label5", .live = true},
+    {.control = "cmd_stop", .describedBy = "Label5"},
 };
 constexpr AccessibleSpec kAbout[] = {
     // A stop of the Tab key that shows only a picture.
@@ -126,6 +127,13 @@ std::optional<int> thumbForNumber(const ControlSpec& spinner, int number) {
     const int hi = std::max(spinner.min, spinner.max);
     if (spinner.kind != Kind::Spinner || number < lo || number > hi) return std::nullopt;
     return Control::thumbAt(spinner, number);
+}
+
+std::string accessibleDescription(const Form& form, std::size_t row) {
+    const AccessibleSpec* a = accessibleSpec(form.spec(), row);
+    if (!a || a->describedBy.empty()) return {};
+    const std::size_t source = form.spec().rowOf(a->describedBy);
+    return source < form.controlCount() ? withoutAccessKey(form.control(source).text()) : std::string();
 }
 
 bool announcesChanges(const WindowSpec& window, std::size_t row) {

@@ -21,9 +21,10 @@ enum class Role { None, Label, PushButton, Grouping, Text, SpinButton, ComboBox,
 struct AccessibleSpec {
     std::string_view control;
     int index = -1;
-    std::string_view name{};   // empty: the name of the field, or the shown text
-    std::string_view field{};  // a spinner: the text box whose name and number it carries
-    bool live = false;         // its changes are announced, politely
+    std::string_view name{};         // empty: the name of the field, or the shown text
+    std::string_view field{};        // a spinner: the text box whose name and number it carries
+    bool live = false;               // its changes are announced, politely
+    std::string_view describedBy{};  // a control whose text it carries as its description
 };
 
 Role accessibleRole(Kind kind);
@@ -52,6 +53,11 @@ std::optional<AccessibleValue> accessibleValue(const Form& form, std::size_t row
 // The thumb position that gives a spinner the number, for a platform that
 // lets assistive technology set a value; nullopt outside the range.
 std::optional<int> thumbForNumber(const ControlSpec& spinner, int number);
+
+// The description a screen reader reads with the control (where-am-I):
+// the text of the control that describes it, empty for none. Stoppen, which
+// holds the focus during a run, carries the status line with the time left.
+std::string accessibleDescription(const Form& form, std::size_t row);
 
 // Whether the control is a live region: the status line, whose news (what
 // Control::announce marks) a screen reader reads without being asked.

@@ -4,13 +4,18 @@
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <optional>
 
 #include "accessible_names.hpp"
 #include "form_widget.hpp"
+#include "text_reading.hpp"
 #include "widgets.hpp"
 
 namespace tarvix::qt {
@@ -70,9 +75,15 @@ protected:
 };
 
 // The status line and the other labels: what they show, as text of a label.
+// The status line is the window's status bar, which a screen reader reads on
+// request.
 class LabelAccessible : public RowAccessible {
 public:
     using RowAccessible::RowAccessible;
+    QAccessible::Role role() const override {
+        const auto r = row();
+        return r && announcesChanges(window_->spec(), *r) ? QAccessible::StatusBar : RowAccessible::role();
+    }
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name && !liveForm()) return static_cast<LabelWidget*>(widget())->text();
         return RowAccessible::text(t);
@@ -141,10 +152,17 @@ private:
 };
 
 // The drop-down list, named by what it chooses; Qt names it by its entry,
-// which is its value. Its open list is Qt's own.
-class ListAccessible : public RowAccessible {
+// which is its value. Its open list is Qt's own. Its entry is also its text,
+// where a screen reader without a selection to ask (Qt 6.4 offers none)
+// reads a closed list's value.
+class ListAccessible : public RowAccessible, public ReadableText {
 public:
     using RowAccessible::RowAccessible;
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return RowAccessible::interface_cast(t);
+    }
+    QString shownText() const override { return box()->currentText(); }
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value) return box()->currentText();
         return RowAccessible::text(t);
@@ -176,11 +194,121 @@ private:
     QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
 };
 
+// A time field: Qt's line edit, but its text read by the program, so that
+// no question of a screen reader (the word at the end, after Ctrl+Left) can
+// hang it. An edit by assistive technology reaches the core as a paste does.
+class TextBoxAccessible : public RowAccessible, public ReadableText, public QAccessibleEditableTextInterface {
+public:
+    using RowAccessible::RowAccessible;
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        if (t == QAccessible::EditableTextInterface) return static_cast<QAccessibleEditableTextInterface*>(this);
+        return RowAccessible::interface_cast(t);
+    }
+    void deleteText(int start, int end) override { replaceText(start, end, QString()); }
+    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+    void replaceText(int start, int end, const QString& text) override {
+        QLineEdit* e = edit();
+        const int n = static_cast<int>(e->text().size());
+        if (e->isReadOnly() || !e->isEnabled() || start < 0 || start > end || end > n) return;
+        const QString changed = e->text().left(start) + text + e->text().mid(end);
+        e->setText(changed);
+        emit e->textEdited(changed);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = RowAccessible::state();
+        s.editable = !edit()->isReadOnly();
+        s.readOnly = edit()->isReadOnly();
+        s.selectableText = true;
+        return s;
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return edit()->text();
+        return RowAccessible::text(t);
+    }
+    QString shownText() const override { return edit()->text(); }
+    int cursorPosition() const override { return edit()->cursorPosition(); }
+    void setCursorPosition(int position) override { edit()->setCursorPosition(position); }
+    int selectionCount() const override { return edit()->hasSelectedText() ? 1 : 0; }
+    void selection(int index, int* start, int* end) const override {
+        *start = *end = 0;
+        if (index != 0 || !edit()->hasSelectedText()) return;
+        *start = edit()->selectionStart();
+        *end = edit()->selectionEnd();
+    }
+    void setSelection(int index, int start, int end) override {
+        if (index == 0) edit()->setSelection(start, end - start);
+    }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int index) override {
+        if (index == 0) edit()->deselect();
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        return edit()->cursorPositionAt(edit()->mapFromGlobal(point));
+    }
+
+private:
+    QLineEdit* edit() const { return static_cast<QLineEdit*>(widget()); }
+};
+
+// A push button as Qt's, whose description may be another control's text:
+// Stoppen reads the status line, so where-am-I tells the time left.
+class ButtonAccessible : public RowAccessible {
+public:
+    using RowAccessible::RowAccessible;
+    QAccessible::State state() const override {
+        QAccessible::State s = RowAccessible::state();
+        s.pressed = button()->isDown();
+        s.defaultButton = button()->isDefault();
+        return s;
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Description) {
+            const Form* form = liveForm();
+            const auto r = row();
+            if (const std::string d = form && r ? accessibleDescription(*form, *r) : std::string(); !d.empty())
+                return qs(d);
+            return widget()->accessibleDescription();
+        }
+        if (t == QAccessible::Accelerator) {
+            const QKeySequence key = QKeySequence::mnemonic(button()->text());
+            return key.isEmpty() ? QString() : key.toString(QKeySequence::NativeText);
+        }
+        return RowAccessible::text(t);
+    }
+    QStringList actionNames() const override {
+        return QStringList{QAccessibleActionInterface::pressAction()} + RowAccessible::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action == QAccessibleActionInterface::pressAction() && widget()->isEnabled())
+            button()->click();
+        else
+            RowAccessible::doAction(action);
+    }
+
+private:
+    QPushButton* button() const { return static_cast<QPushButton*>(widget()); }
+};
+
+// A window: the main window a frame, the others dialogs, named by their title.
+class WindowAccessible : public QAccessibleWidget {
+public:
+    explicit WindowAccessible(FormWidget* w)
+        : QAccessibleWidget(w, w->id() == WindowId::About ? QAccessible::Dialog : QAccessible::Window) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return widget()->windowTitle();
+        return QAccessibleWidget::text(t);
+    }
+};
+
 // Only the kinds that Qt would describe wrongly; the rest is Qt's own.
 QAccessibleInterface* factory(const QString&, QObject* object) {
     auto* w = qobject_cast<QWidget*>(object);
+    if (auto* form = qobject_cast<FormWidget*>(w)) return new WindowAccessible(form);
     auto* window = w ? qobject_cast<FormWidget*>(w->parentWidget()) : nullptr;
     if (!window) return nullptr;
+    if (qobject_cast<TextBox*>(w)) return new TextBoxAccessible(w, window);
+    if (qobject_cast<QPushButton*>(w)) return new ButtonAccessible(w, window);
     if (qobject_cast<LabelWidget*>(w)) return new LabelAccessible(w, window);
     if (qobject_cast<FrameWidget*>(w) || qobject_cast<LineWidget*>(w)) return new RowAccessible(w, window);
     if (qobject_cast<QRadioButton*>(w)) return new OptionAccessible(w, window);
@@ -188,6 +316,39 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
     if (qobject_cast<QComboBox*>(w)) return new ListAccessible(w, window);
     return nullptr;
 }
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+// Without an announcement to send, the news goes into the description of the
+// widget with the focus, whose changes a screen reader speaks (Orca 43 drops
+// changes of other objects); the widget's own description comes back when
+// the focus moves on, so that the news is not read again with it.
+class FocusNews {
+public:
+    static FocusNews& instance() {
+        static FocusNews news;
+        return news;
+    }
+    void tell(const QString& text) {
+        restore();
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus) return;
+        widget_ = focus;
+        own_ = focus->accessibleDescription();
+        focus->setAccessibleDescription(text);
+    }
+
+private:
+    FocusNews() {
+        QObject::connect(qApp, &QApplication::focusChanged, qApp, [this] { restore(); });
+    }
+    void restore() {
+        if (widget_) widget_->setAccessibleDescription(own_);
+        widget_ = nullptr;
+    }
+    QPointer<QWidget> widget_;
+    QString own_;
+};
+#endif
 
 }  // namespace
 
@@ -215,10 +376,13 @@ void Announcer::follow(FormWidget& window, const Form& form) {
         if (!w || !announcesChanges(form.spec(), row)) continue;
         QAccessibleEvent changed(w, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&changed);
+        const QString text = qs(form.control(row).text());
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-        QAccessibleAnnouncementEvent news(w, qs(form.control(row).text()));
-        news.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
-        QAccessible::updateAccessibility(&news);
+        QAccessibleAnnouncementEvent announcement(w, text);
+        announcement.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
+        QAccessible::updateAccessibility(&announcement);
+#else
+        FocusNews::instance().tell(text);
 #endif
     }
 }

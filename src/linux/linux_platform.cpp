@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <QApplication>
 #include <QDBusConnection>
 #include <QDate>
 #include <QDesktopServices>
@@ -169,9 +170,13 @@ void LinuxPlatform::openLink(WindowId /*owner*/, const std::string& url) {
 
 void LinuxPlatform::messageBox(const std::string& caption, const std::string& text) {
     const ModalWait held(modalHost_);
-    // Modal to the whole program, as the box of the system it was made for.
-    QMessageBox box(
-        QMessageBox::NoIcon, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok);
+    // Modal to the whole program, as the box of the system it was made for;
+    // it belongs to the window it came from, which gets the focus back.
+    QMessageBox box(QMessageBox::NoIcon,
+                    QString::fromStdString(caption),
+                    QString::fromStdString(text),
+                    QMessageBox::Ok,
+                    QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();

@@ -99,6 +99,24 @@ TEST_F(Accessible, TheStatusLinesNameIsItsTextOfTheMoment) {
     EXPECT_EQ(nameOf(WindowId::Main, "Label5"), "Countdown: 00:00:04");
 }
 
+TEST_F(Accessible, StoppenCarriesTheStatusLineAsItsDescriptionAndNoOtherControlHasOne) {
+    const auto description = [&] { return accessibleDescription(mainForm(), row(WindowId::Main, "cmd_stop")); };
+    EXPECT_EQ(description(), "Tarvix ist bereit");
+    enterTimes("0", "01", "05");
+    click("cmd_start");
+    runFor(15000);
+    EXPECT_EQ(description(), "Countdown: 00:00:50");
+    click("cmd_stop");
+    EXPECT_EQ(description(), "Aktion gestoppt.");
+    for (WindowId id : {WindowId::Main, WindowId::About}) {
+        const Form& form = *app.form(id);
+        for (std::size_t r = 0; r < form.controlCount(); ++r) {
+            if (form.spec().controls[r].name == "cmd_stop") continue;
+            EXPECT_EQ(accessibleDescription(form, r), "") << r;
+        }
+    }
+}
+
 TEST_F(Accessible, ASpinnerReportsItsFieldsNumberNotItsScrollPosition) {
     struct Case {
         const char *field, *spinner, *typed;

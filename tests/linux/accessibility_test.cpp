@@ -67,7 +67,7 @@ private slots:
             {main, "Frame2", -1, "Modus:", QAccessible::Grouping},
             {main, "cmbmodus", -1, "Modus", QAccessible::ComboBox},
             {main, "Frame3", -1, "Status:", QAccessible::Grouping},
-            {main, "Label5", -1, "Tarvix ist bereit", QAccessible::StaticText},
+            {main, "Label5", -1, "Tarvix ist bereit", QAccessible::StatusBar},
             {main, "cmd_start", -1, "Starten", QAccessible::Button},
             {main, "cmd_stop", -1, "Stoppen", QAccessible::Button},
             {about, "picIcon", -1, "Logo", QAccessible::Graphic},
