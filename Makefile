@@ -12,11 +12,13 @@ JOBS    ?= $(shell nproc)
 # with its xcb, wayland and offscreen platforms, libxcb, Qt's own texts in
 # German; its tests: private D-Bus buses with python3-dbusmock, the
 # desktop-file checkers, the accessibility bus with its Python client (to read
-# the windows as a screen reader does), a headless weston, xdotool and xprop
+# the windows as a screen reader does), Orca with speech-dispatcher and
+# espeak-ng (the program heard as a blind user hears it), a headless weston, xdotool and xprop
 # on a virtual X display, lintian for the Debian package.
 LINUX_PACKAGES := qt6-base-dev qt6-qpa-plugins qt6-wayland qt6-translations-l10n libxcb1-dev \
                   dbus python3-dbusmock desktop-file-utils appstream \
-                  at-spi2-core python3-pyatspi weston xdotool x11-utils lintian
+                  at-spi2-core python3-pyatspi weston xdotool x11-utils lintian \
+                  orca speech-dispatcher espeak-ng
 PACKAGES := cmake make g++ libgtest-dev googletest python3 clang libclang-rt-dev \
             g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
             wine wine64 xvfb xauth imagemagick \

@@ -330,7 +330,9 @@ public:
     }
     void tell(const QString& text) {
         restore();
-        QWidget* focus = QApplication::focusWidget();
+        // A control disabled by the news (Stoppen, at the firing) leaves
+        // the focus nowhere; the screen reader's focus is still there.
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : lastFocus_.data();
         if (!focus) return;
         widget_ = focus;
         own_ = focus->accessibleDescription();
@@ -339,16 +341,32 @@ public:
 
 private:
     FocusNews() {
-        QObject::connect(qApp, &QApplication::focusChanged, qApp, [this] { restore(); });
+        QObject::connect(qApp, &QApplication::focusChanged, qApp, [this](QWidget*, QWidget* now) {
+            restore();
+            if (now) lastFocus_ = now;
+        });
     }
     void restore() {
         if (widget_) widget_->setAccessibleDescription(own_);
         widget_ = nullptr;
     }
     QPointer<QWidget> widget_;
+    QPointer<QWidget> lastFocus_;
     QString own_;
 };
 #endif
+
+// News spoken without the focus moving: Qt's announcement where it has one.
+void announce(QWidget* w, const QString& text) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent announcement(w, text);
+    announcement.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
+    QAccessible::updateAccessibility(&announcement);
+#else
+    (void)w;
+    FocusNews::instance().tell(text);
+#endif
+}
 
 }  // namespace
 
@@ -360,8 +378,15 @@ void describeForAssistiveTechnology(FormWidget& window) {
     (void)installed;
     const WindowSpec& ws = window.spec();
     for (std::size_t row = 0; row < ws.controls.size(); ++row)
-        if (QWidget* w = window.control(row); w && ws.controls[row].kind != Kind::Line)
+        if (QWidget* w = window.control(row); w && ws.controls[row].kind != Kind::Line) {
             if (const auto name = fixedAccessibleName(ws, row); !name.empty()) w->setAccessibleName(qs(name));
+            // A closed list's new entry, chosen by the arrows, is read at once
+            // (Qt 6.4 tells only of a selection a screen reader cannot ask for).
+            if (auto* box = qobject_cast<QComboBox*>(w))
+                QObject::connect(box, &QComboBox::currentIndexChanged, box, [box] {
+                    if (box->hasFocus() && !box->view()->isVisible()) announce(box, box->currentText());
+                });
+        }
 }
 
 void Announcer::follow(FormWidget& window, const Form& form) {
@@ -376,14 +401,7 @@ void Announcer::follow(FormWidget& window, const Form& form) {
         if (!w || !announcesChanges(form.spec(), row)) continue;
         QAccessibleEvent changed(w, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&changed);
-        const QString text = qs(form.control(row).text());
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-        QAccessibleAnnouncementEvent announcement(w, text);
-        announcement.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
-        QAccessible::updateAccessibility(&announcement);
-#else
-        FocusNews::instance().tell(text);
-#endif
+        announce(w, qs(form.control(row).text()));
     }
 }
 
