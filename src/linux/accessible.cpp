@@ -47,6 +47,41 @@ QAccessible::Role qtRole(Role role) {
     return QAccessible::NoRole;
 }
 
+// Without an announcement to send (Qt < 6.8), the news is the description
+// of the widget with the focus, which a screen reader reads with it as the
+// focus moves there (Starten and Stoppen move it). No change of it is sent:
+// Qt 6.4 would send the object for the text, which Orca 43 cannot speak. It
+// is the widget's until the focus moves on.
+class FocusNews {
+public:
+    static FocusNews& instance() {
+        static FocusNews news;
+        return news;
+    }
+    void tell(const QString& text) {
+        // A control disabled by the news (Stoppen, at the firing) leaves
+        // the focus on the next one, or nowhere; the latter keeps it.
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : lastFocus_.data();
+        widget_ = focus;
+        text_ = text;
+    }
+    std::optional<QString> about(const QWidget* w) const {
+        if (w && w == widget_) return text_;
+        return std::nullopt;
+    }
+
+private:
+    FocusNews() {
+        QObject::connect(qApp, &QApplication::focusChanged, qApp, [this](QWidget*, QWidget* now) {
+            if (now && now != widget_) widget_ = nullptr;
+            if (now) lastFocus_ = now;
+        });
+    }
+    QPointer<QWidget> widget_;
+    QPointer<QWidget> lastFocus_;
+    QString text_;
+};
+
 // A widget of one of the program's windows. Its row is looked up when asked:
 // Qt may describe a widget while it is being made, before its window knows it.
 class RowAccessible : public QAccessibleWidget {
@@ -58,6 +93,8 @@ public:
         return r ? qtRole(accessibleRole(window_->spec().controls[*r].kind)) : QAccessibleWidget::role();
     }
     QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Description)
+            if (const auto news = FocusNews::instance().about(widget())) return *news;
         if (t != QAccessible::Name) return QAccessibleWidget::text(t);
         const Form* form = window_->liveForm();
         const auto r = row();
@@ -268,7 +305,7 @@ public:
             const auto r = row();
             if (const std::string d = form && r ? accessibleDescription(*form, *r) : std::string(); !d.empty())
                 return qs(d);
-            return widget()->accessibleDescription();
+            return RowAccessible::text(t);
         }
         if (t == QAccessible::Accelerator) {
             const QKeySequence key = QKeySequence::mnemonic(button()->text());
@@ -317,45 +354,6 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
     return nullptr;
 }
 
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-// Without an announcement to send, the news goes into the description of the
-// widget with the focus, whose changes a screen reader speaks (Orca 43 drops
-// changes of other objects); the widget's own description comes back when
-// the focus moves on, so that the news is not read again with it.
-class FocusNews {
-public:
-    static FocusNews& instance() {
-        static FocusNews news;
-        return news;
-    }
-    void tell(const QString& text) {
-        restore();
-        // A control disabled by the news (Stoppen, at the firing) leaves
-        // the focus nowhere; the screen reader's focus is still there.
-        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : lastFocus_.data();
-        if (!focus) return;
-        widget_ = focus;
-        own_ = focus->accessibleDescription();
-        focus->setAccessibleDescription(text);
-    }
-
-private:
-    FocusNews() {
-        QObject::connect(qApp, &QApplication::focusChanged, qApp, [this](QWidget*, QWidget* now) {
-            restore();
-            if (now) lastFocus_ = now;
-        });
-    }
-    void restore() {
-        if (widget_) widget_->setAccessibleDescription(own_);
-        widget_ = nullptr;
-    }
-    QPointer<QWidget> widget_;
-    QPointer<QWidget> lastFocus_;
-    QString own_;
-};
-#endif
-
 // News spoken without the focus moving: Qt's announcement where it has one.
 void announce(QWidget* w, const QString& text) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
@@ -378,15 +376,8 @@ void describeForAssistiveTechnology(FormWidget& window) {
     (void)installed;
     const WindowSpec& ws = window.spec();
     for (std::size_t row = 0; row < ws.controls.size(); ++row)
-        if (QWidget* w = window.control(row); w && ws.controls[row].kind != Kind::Line) {
+        if (QWidget* w = window.control(row); w && ws.controls[row].kind != Kind::Line)
             if (const auto name = fixedAccessibleName(ws, row); !name.empty()) w->setAccessibleName(qs(name));
-            // A closed list's new entry, chosen by the arrows, is read at once
-            // (Qt 6.4 tells only of a selection a screen reader cannot ask for).
-            if (auto* box = qobject_cast<QComboBox*>(w))
-                QObject::connect(box, &QComboBox::currentIndexChanged, box, [box] {
-                    if (box->hasFocus() && !box->view()->isVisible()) announce(box, box->currentText());
-                });
-        }
 }
 
 void Announcer::follow(FormWidget& window, const Form& form) {

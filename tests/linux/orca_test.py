@@ -171,7 +171,10 @@ def drive(speech):
 
     tab_to(speech, r"^Modus combo box")
     heard = step(speech, "Down on the mode list", lambda: key("Down"), r"Neustart", 5)
-    known_gap(any("Neustart" in u for u in heard), "the chosen mode is spoken on the closed list: %r" % heard)
+    known_gap(any("Neustart" in u for u in heard), "the chosen mode is spoken as the closed list changes: %r" % heard)
+    step(speech, "Tab", lambda: key("Tab"), r"push button|radio button", 5)
+    heard = step(speech, "Shift+Tab back to the mode list", lambda: key("shift+Tab"), r"combo box", 5)
+    check("Neustart." in heard, "the chosen mode is spoken on the list: %r" % heard)
     heard = tab_to(speech, r"^Starten push button")
     heard = step(speech, "Space on Starten", lambda: key("space"), r"Aktion wird gestartet", 5)
     check(count(heard, "Aktion wird gestartet") == 1, "the start is spoken once: %r" % heard)
@@ -187,7 +190,8 @@ def drive(speech):
     heard = step(speech, "Space on Stoppen", lambda: key("space"), r"Aktion gestoppt", 5)
     check(count(heard, "Aktion gestoppt.") == 1, "the stop is spoken once: %r" % heard)
 
-    # A run of five seconds that fires; the mock of logind takes the restart.
+    # A run of five seconds that fires; the mock of logind takes the restart,
+    # after which the program ends.
     tab_to(speech, r"^In: Minuten text")
     step(speech, "type 0 in In: Minuten", lambda: type_text("0"), r"0", 5)
     tab_to(speech, r"^Starten push button")
