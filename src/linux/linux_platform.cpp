@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDesktopServices>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QStringList>
 #include <QTime>
@@ -170,16 +171,17 @@ void LinuxPlatform::openLink(WindowId /*owner*/, const std::string& url) {
 
 void LinuxPlatform::messageBox(const std::string& caption, const std::string& text) {
     const ModalWait held(modalHost_);
-    // Modal to the whole program, as the box of the system it was made for;
-    // it belongs to the window it came from, which gets the focus back.
-    QMessageBox box(QMessageBox::NoIcon,
-                    QString::fromStdString(caption),
-                    QString::fromStdString(text),
-                    QMessageBox::Ok,
-                    QApplication::activeWindow());
+    // Modal to the whole program, as the box of the system it was made for.
+    // No parent widget nor transient parent: the box outlives a window closed
+    // behind it (on Wayland a transient parent takes it along). The window it
+    // came from gets the focus back.
+    const QPointer<QWidget> owner = QApplication::activeWindow();
+    QMessageBox box(
+        QMessageBox::NoIcon, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
+    if (owner && owner->isVisible()) owner->activateWindow();
 }
 
 void LinuxPlatform::showWarning(const std::string& title, const std::string& text) {
