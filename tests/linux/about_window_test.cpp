@@ -105,6 +105,7 @@ private slots:
     }
 
     void theFocusGoesBackToAboutWhenItsBoxCloses() {
+        if (onWayland()) QSKIP("the compositor, not the program, activates windows there");
         MessageBoxes boxes;
         key(about(), Qt::Key_S, Qt::AltModifier);
         QVERIFY(waitFor([&] { return !boxes.seen().empty(); }, 2000));
