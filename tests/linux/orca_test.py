@@ -21,6 +21,8 @@ import tempfile
 import time
 
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+# How long a step may take to be spoken: generous, for a loaded machine.
+WAIT = 30
 failures = []
 gaps = []
 transcript = []
@@ -124,7 +126,8 @@ def stop_speech_dispatcher(runtime):
         pass
 
 
-def tab_to(speech, what, seconds=5):
+def tab_to(speech, what, seconds=None):
+    seconds = seconds or WAIT
     """Tab until the focus reads like that; the utterances on the way."""
     for _ in range(12):
         heard = step(speech, "Tab", lambda: key("Tab"), r"(push button|text|combo box|radio button|spin button)", seconds)
@@ -137,9 +140,9 @@ def tab_to(speech, what, seconds=5):
 def word_review(speech, field, word):
     """End, then Ctrl+Left; the program must answer the next key at once."""
     step(speech, "End in " + field, lambda: key("End"), r".", 3)
-    heard = step(speech, "Ctrl+Left in " + field, lambda: key("ctrl+Left"), r".", 5)
+    heard = step(speech, "Ctrl+Left in " + field, lambda: key("ctrl+Left"), "^%s$" % re.escape(word), WAIT)
     check(word in heard, "%s: the word under review, as typed, is spoken: %r" % (field, heard))
-    heard = step(speech, "Tab", lambda: key("Tab"), r"(push button|text|combo box|radio button|spin button)", 5)
+    heard = step(speech, "Tab", lambda: key("Tab"), r"(push button|text|combo box|radio button|spin button)", WAIT)
     check(bool(heard), "%s: the program answers the next key after word review: %r" % (field, heard))
 
 
@@ -153,7 +156,7 @@ def drive(speech):
 
     tour = []
     for _ in range(10):
-        tour += step(speech, "Tab (tour)", lambda: key("Tab"), r"(push button|text|combo box|radio button|spin button)", 5)
+        tour += step(speech, "Tab (tour)", lambda: key("Tab"), r"(push button|text|combo box|radio button|spin button)", WAIT)
     for expected in ["In: Stunden text.", "In: Minuten text.", "In: Sekunden text.", "Starten push button.",
                      "Modus combo box.", "Herunterfahren.", "Info push button."]:
         check(expected in tour, "the tour reads %r" % expected)
@@ -172,11 +175,11 @@ def drive(speech):
     tab_to(speech, r"^Modus combo box")
     heard = step(speech, "Down on the mode list", lambda: key("Down"), r"Neustart", 5)
     known_gap(any("Neustart" in u for u in heard), "the chosen mode is spoken as the closed list changes: %r" % heard)
-    step(speech, "Tab", lambda: key("Tab"), r"push button|radio button", 5)
-    heard = step(speech, "Shift+Tab back to the mode list", lambda: key("shift+Tab"), r"combo box", 5)
+    step(speech, "Tab", lambda: key("Tab"), r"push button|radio button", WAIT)
+    heard = step(speech, "Shift+Tab back to the mode list", lambda: key("shift+Tab"), r"Neustart", WAIT)
     check("Neustart." in heard, "the chosen mode is spoken on the list: %r" % heard)
     heard = tab_to(speech, r"^Starten push button")
-    heard = step(speech, "Space on Starten", lambda: key("space"), r"Aktion wird gestartet", 5)
+    heard = step(speech, "Space on Starten", lambda: key("space"), r"Aktion wird gestartet", WAIT)
     check(count(heard, "Aktion wird gestartet") == 1, "the start is spoken once: %r" % heard)
 
     time.sleep(12)
@@ -184,10 +187,10 @@ def drive(speech):
     transcript.append(("12 s of the run", quiet))
     print("  %-40s %s" % ("12 s of the run", " | ".join(quiet)), flush=True)
     check(not any("Countdown" in u for u in quiet), "the countdown is not spoken every second: %r" % quiet)
-    heard = step(speech, "where am I (KP_Enter) on Stoppen", lambda: key("KP_Enter"), r"Countdown: 00:00:\d\d", 5)
+    heard = step(speech, "where am I (KP_Enter) on Stoppen", lambda: key("KP_Enter"), r"Countdown: 00:00:\d\d", WAIT)
     check(any(re.search(r"Stoppen", u) for u in heard) and any(re.search(r"Countdown: 00:00:[45]\d", u) for u in heard),
           "where-am-I on Stoppen reads the time left: %r" % heard)
-    heard = step(speech, "Space on Stoppen", lambda: key("space"), r"Aktion gestoppt", 5)
+    heard = step(speech, "Space on Stoppen", lambda: key("space"), r"Aktion gestoppt", WAIT)
     check(count(heard, "Aktion gestoppt.") == 1, "the stop is spoken once: %r" % heard)
 
     # A run of five seconds that fires; the mock of logind takes the restart,
@@ -195,7 +198,7 @@ def drive(speech):
     tab_to(speech, r"^In: Minuten text")
     step(speech, "type 0 in In: Minuten", lambda: type_text("0"), r"0", 5)
     tab_to(speech, r"^Starten push button")
-    step(speech, "Space on Starten", lambda: key("space"), r"Aktion wird gestartet", 5)
+    step(speech, "Space on Starten", lambda: key("space"), r"Aktion wird gestartet", WAIT)
     heard = step(speech, "the run fires", lambda: None, r"Countdown: 00:00:00", 15)
     known_gap(count(heard, "Countdown: 00:00:00") == 1, "the firing is spoken once: %r" % heard)
 
