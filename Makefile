@@ -25,13 +25,14 @@ RUN_WINDOWS_PACKAGES := cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64
 # tests), Clang for the fuzzer and its sanitizer runtime, a virtual X
 # display, private D-Bus buses with python3-dbusmock, the desktop-file
 # checkers, the accessibility bus with its Python client (to read the windows
-# as a screen reader does), a headless weston, xdotool and xprop on a
+# as a screen reader does), Orca with speech-dispatcher and espeak-ng (the
+# program heard as a blind user hears it), a headless weston, xdotool and xprop on a
 # virtual X display, the Debian package's tools (dpkg-shlibdeps,
 # dpkg-buildflags) and lintian.
 TEST_PACKAGES := $(RUN_PACKAGES) $(RUN_WINDOWS_PACKAGES) $(HEADLESS_PACKAGES) \
                  libgtest-dev googletest python3 clang libclang-rt-dev xauth clang-format \
                  dbus python3-dbusmock desktop-file-utils appstream at-spi2-core python3-pyatspi \
-                 weston xdotool x11-utils dpkg-dev lintian
+                 weston xdotool x11-utils dpkg-dev lintian orca speech-dispatcher espeak-ng
 # The Linux benchmarks: the peers, a bounded load, clicks and map events on the virtual display.
 BENCH_PACKAGES := hyperfine time x11-utils qshutdown kshutdown stress-ng xdotool
 # The Linux screenshots get their window frames from openbox.

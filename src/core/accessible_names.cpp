@@ -60,12 +60,6 @@ std::string withoutAccessKey(std::string_view text) {
 
 }  // namespace
 
-std::string accessibleDescription(const Form& form, std::size_t row) {
-    const AccessibleSpec* a = accessibleSpec(form.spec(), row);
-    if (!a || a->describedBy.empty()) return {};
-    return form.control(form.spec().rowOf(a->describedBy)).text();
-}
-
 Role accessibleRole(Kind kind) {
     switch (kind) {
         case Kind::Label:
@@ -132,6 +126,13 @@ std::optional<int> thumbForNumber(const ControlSpec& spinner, int number) {
     if (spinner.kind != Kind::Spinner || number < spinner.lowestValue() || number > spinner.highestValue())
         return std::nullopt;
     return Control::thumbAt(spinner, number);
+}
+
+std::string accessibleDescription(const Form& form, std::size_t row) {
+    const AccessibleSpec* a = accessibleSpec(form.spec(), row);
+    if (!a || a->describedBy.empty()) return {};
+    const std::size_t source = form.spec().rowOf(a->describedBy);
+    return source < form.controlCount() ? withoutAccessKey(form.control(source).text()) : std::string();
 }
 
 bool announcesChanges(const WindowSpec& window, std::size_t row) {

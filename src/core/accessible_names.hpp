@@ -38,10 +38,6 @@ const AccessibleSpec* accessibleSpec(const WindowSpec& window, std::size_t row);
 // the text the control shows, without the "&" of an access key.
 std::string accessibleName(const Form& form, std::size_t row);
 
-// The description a screen reader reads after the name: the text of the
-// control the table names, or empty.
-std::string accessibleDescription(const Form& form, std::size_t row);
-
 // Names that never change: all but those of labels, whose text is the
 // program's to change. Empty for a label without a name of its own.
 std::string_view fixedAccessibleName(const WindowSpec& window, std::size_t row);
@@ -59,6 +55,11 @@ std::optional<AccessibleValue> accessibleValue(const Form& form, std::size_t row
 // The thumb position that gives a spinner the number, for a platform that
 // lets assistive technology set a value; nullopt outside the range.
 std::optional<int> thumbForNumber(const ControlSpec& spinner, int number);
+
+// The description a screen reader reads with the control (where-am-I):
+// the text of the control that describes it, empty for none. Stoppen, which
+// holds the focus during a run, carries the status line with the time left.
+std::string accessibleDescription(const Form& form, std::size_t row);
 
 // Whether the control is a live region: the status line, whose news (what
 // Control::announce marks) a screen reader reads without being asked.

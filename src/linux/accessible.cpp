@@ -4,13 +4,19 @@
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <optional>
 
 #include "accessible_names.hpp"
 #include "form_widget.hpp"
+#include "text_reading.hpp"
 #include "widgets.hpp"
 
 namespace tarvix::qt {
@@ -42,6 +48,41 @@ QAccessible::Role qtRole(Role role) {
     return QAccessible::NoRole;
 }
 
+// Without an announcement to send (Qt < 6.8), the news is the description
+// of the widget with the focus, which a screen reader reads with it as the
+// focus moves there (Starten and Stoppen move it). No change of it is sent:
+// Qt 6.4 would send the object for the text, which Orca 43 cannot speak. It
+// is the widget's until the focus moves on.
+class FocusNews {
+public:
+    static FocusNews& instance() {
+        static FocusNews news;
+        return news;
+    }
+    void tell(const QString& text) {
+        // A control disabled by the news (Stoppen, at the firing) leaves
+        // the focus on the next one, or nowhere; the latter keeps it.
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : lastFocus_.data();
+        widget_ = focus;
+        text_ = text;
+    }
+    std::optional<QString> about(const QWidget* w) const {
+        if (w && w == widget_) return text_;
+        return std::nullopt;
+    }
+
+private:
+    FocusNews() {
+        QObject::connect(qApp, &QApplication::focusChanged, qApp, [this](QWidget*, QWidget* now) {
+            if (now && now != widget_) widget_ = nullptr;
+            if (now) lastFocus_ = now;
+        });
+    }
+    QPointer<QWidget> widget_;
+    QPointer<QWidget> lastFocus_;
+    QString text_;
+};
+
 // A widget of one of the program's windows. Its row is looked up when asked:
 // Qt may describe a widget while it is being made, before its window knows it.
 class RowAccessible : public QAccessibleWidget {
@@ -53,6 +94,8 @@ public:
         return r ? qtRole(accessibleRole(window_->spec().controls[*r].kind)) : QAccessibleWidget::role();
     }
     QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Description)
+            if (const auto news = FocusNews::instance().about(widget())) return *news;
         if (t != QAccessible::Name) return QAccessibleWidget::text(t);
         const Form* form = window_->liveForm();
         const auto r = row();
@@ -70,9 +113,15 @@ protected:
 };
 
 // The status line and the other labels: what they show, as text of a label.
+// The status line is the window's status bar, which a screen reader reads on
+// request.
 class LabelAccessible : public RowAccessible {
 public:
     using RowAccessible::RowAccessible;
+    QAccessible::Role role() const override {
+        const auto r = row();
+        return r && announcesChanges(window_->spec(), *r) ? QAccessible::StatusBar : RowAccessible::role();
+    }
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name && !liveForm()) return static_cast<LabelWidget*>(widget())->text();
         return RowAccessible::text(t);
@@ -141,10 +190,17 @@ private:
 };
 
 // The drop-down list, named by what it chooses; Qt names it by its entry,
-// which is its value. Its open list is Qt's own.
-class ListAccessible : public RowAccessible {
+// which is its value. Its open list is Qt's own. Its entry is also its text,
+// where a screen reader without a selection to ask (Qt 6.4 offers none)
+// reads a closed list's value.
+class ListAccessible : public RowAccessible, public ReadableText {
 public:
     using RowAccessible::RowAccessible;
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return RowAccessible::interface_cast(t);
+    }
+    QString shownText() const override { return box()->currentText(); }
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value) return box()->currentText();
         return RowAccessible::text(t);
@@ -176,17 +232,139 @@ private:
     QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
 };
 
+// A time field: Qt's line edit, but its text read by the program, so that
+// no question of a screen reader (the word at the end, after Ctrl+Left) can
+// hang it. An edit by assistive technology reaches the core as a paste does.
+class TextBoxAccessible : public RowAccessible, public ReadableText, public QAccessibleEditableTextInterface {
+public:
+    using RowAccessible::RowAccessible;
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        if (t == QAccessible::EditableTextInterface) return static_cast<QAccessibleEditableTextInterface*>(this);
+        return RowAccessible::interface_cast(t);
+    }
+    void deleteText(int start, int end) override { replaceText(start, end, QString()); }
+    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+    void replaceText(int start, int end, const QString& text) override {
+        QLineEdit* e = edit();
+        const int n = static_cast<int>(e->text().size());
+        if (e->isReadOnly() || !e->isEnabled() || start < 0 || start > end || end > n) return;
+        const QString changed = e->text().left(start) + text + e->text().mid(end);
+        e->setText(changed);
+        emit e->textEdited(changed);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = RowAccessible::state();
+        s.editable = !edit()->isReadOnly();
+        s.readOnly = edit()->isReadOnly();
+        s.selectableText = true;
+        return s;
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return edit()->text();
+        return RowAccessible::text(t);
+    }
+    QString shownText() const override { return edit()->text(); }
+    int cursorPosition() const override { return edit()->cursorPosition(); }
+    void setCursorPosition(int position) override { edit()->setCursorPosition(position); }
+    int selectionCount() const override { return edit()->hasSelectedText() ? 1 : 0; }
+    void selection(int index, int* start, int* end) const override {
+        *start = *end = 0;
+        if (index != 0 || !edit()->hasSelectedText()) return;
+        *start = edit()->selectionStart();
+        *end = edit()->selectionEnd();
+    }
+    void setSelection(int index, int start, int end) override {
+        if (index == 0) edit()->setSelection(start, end - start);
+    }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int index) override {
+        if (index == 0) edit()->deselect();
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        return edit()->cursorPositionAt(edit()->mapFromGlobal(point));
+    }
+
+private:
+    QLineEdit* edit() const { return static_cast<QLineEdit*>(widget()); }
+};
+
+// A push button as Qt's, whose description may be another control's text:
+// Stoppen reads the status line, so where-am-I tells the time left.
+class ButtonAccessible : public RowAccessible {
+public:
+    using RowAccessible::RowAccessible;
+    QAccessible::State state() const override {
+        QAccessible::State s = RowAccessible::state();
+        s.pressed = button()->isDown();
+        s.defaultButton = button()->isDefault();
+        return s;
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Description) {
+            const Form* form = liveForm();
+            const auto r = row();
+            if (const std::string d = form && r ? accessibleDescription(*form, *r) : std::string(); !d.empty())
+                return qs(d);
+            return RowAccessible::text(t);
+        }
+        if (t == QAccessible::Accelerator) {
+            const QKeySequence key = QKeySequence::mnemonic(button()->text());
+            return key.isEmpty() ? QString() : key.toString(QKeySequence::NativeText);
+        }
+        return RowAccessible::text(t);
+    }
+    QStringList actionNames() const override {
+        return QStringList{QAccessibleActionInterface::pressAction()} + RowAccessible::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action == QAccessibleActionInterface::pressAction() && widget()->isEnabled())
+            button()->click();
+        else
+            RowAccessible::doAction(action);
+    }
+
+private:
+    QPushButton* button() const { return static_cast<QPushButton*>(widget()); }
+};
+
+// A window: the main window a frame, the others dialogs, named by their title.
+class WindowAccessible : public QAccessibleWidget {
+public:
+    explicit WindowAccessible(FormWidget* w)
+        : QAccessibleWidget(w, w->id() == WindowId::About ? QAccessible::Dialog : QAccessible::Window) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return widget()->windowTitle();
+        return QAccessibleWidget::text(t);
+    }
+};
+
 // Only the kinds that Qt would describe wrongly; the rest is Qt's own.
 QAccessibleInterface* factory(const QString&, QObject* object) {
     auto* w = qobject_cast<QWidget*>(object);
+    if (auto* form = qobject_cast<FormWidget*>(w)) return new WindowAccessible(form);
     auto* window = w ? qobject_cast<FormWidget*>(w->parentWidget()) : nullptr;
     if (!window) return nullptr;
+    if (qobject_cast<TextBox*>(w)) return new TextBoxAccessible(w, window);
+    if (qobject_cast<QPushButton*>(w)) return new ButtonAccessible(w, window);
     if (qobject_cast<LabelWidget*>(w)) return new LabelAccessible(w, window);
     if (qobject_cast<FrameWidget*>(w) || qobject_cast<LineWidget*>(w)) return new RowAccessible(w, window);
     if (qobject_cast<QRadioButton*>(w)) return new OptionAccessible(w, window);
     if (qobject_cast<Spinner*>(w)) return new SpinnerAccessible(w, window);
     if (qobject_cast<QComboBox*>(w)) return new ListAccessible(w, window);
     return nullptr;
+}
+
+// News spoken without the focus moving: Qt's announcement where it has one.
+void announce(QWidget* w, const QString& text) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent announcement(w, text);
+    announcement.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
+    QAccessible::updateAccessibility(&announcement);
+#else
+    (void)w;
+    FocusNews::instance().tell(text);
+#endif
 }
 
 }  // namespace
@@ -215,11 +393,7 @@ void Announcer::follow(FormWidget& window, const Form& form) {
         if (!w || !announcesChanges(form.spec(), row)) continue;
         QAccessibleEvent changed(w, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&changed);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-        QAccessibleAnnouncementEvent announcement(w, qs(form.control(row).text()));
-        announcement.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
-        QAccessible::updateAccessibility(&announcement);
-#endif
+        announce(w, qs(form.control(row).text()));
     }
 }
 

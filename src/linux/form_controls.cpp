@@ -35,8 +35,11 @@ void FormWidget::build(const Form& form) {
         if (rows[row].kind == Kind::Line) continue;
         w->setObjectName(qs(rows[row].name) + (rows[row].index >= 0 ? QString::number(rows[row].index) : QString()));
         if (rows[row].font) w->setFont(qtFont(*rows[row].font));
-        if (!rows[row].tooltip.empty())
+        if (!rows[row].tooltip.empty()) {
             w->setToolTip(Qt::convertFromPlainText(qs(rows[row].tooltip), Qt::WhiteSpaceNoWrap));
+            // Qt would hand on the tooltip's markup; a description is plain text.
+            w->setAccessibleDescription(qs(rows[row].tooltip));
+        }
         if (rows[row].helpCursor) w->setCursor(Qt::WhatsThisCursor);
         w->setFocusPolicy(rows[row].takesFocus() ? Qt::StrongFocus : Qt::NoFocus);
         w->setGeometry(pixelRect(ws.clientRect(row)));

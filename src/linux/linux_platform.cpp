@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QStringList>
 #include <QTime>
@@ -192,6 +193,10 @@ void LinuxPlatform::openLink(WindowId /*owner*/, const std::string& url) {
 void LinuxPlatform::messageBox(WindowId owner, const std::string& caption, const std::string& text) {
     const ModalWait held(modalHost_);
     // Modal to the whole program, as the box of the system it was made for.
+    // No parent widget nor transient parent: the box outlives a window closed
+    // behind it (on Wayland a transient parent takes it along). The window it
+    // came from gets the focus back.
+    const QPointer<QWidget> owner = QApplication::activeWindow();
     QMessageBox box(
         QMessageBox::NoIcon, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
@@ -211,6 +216,7 @@ void LinuxPlatform::messageBox(WindowId owner, const std::string& caption, const
         break;
     }
     box.exec();
+    if (owner && owner->isVisible()) owner->activateWindow();
 }
 
 void LinuxPlatform::showWarning(const std::string& title, const std::string& text) {

@@ -99,19 +99,22 @@ TEST_F(Accessible, TheStatusLinesNameIsItsTextOfTheMoment) {
     EXPECT_EQ(nameOf(WindowId::Main, "Label5"), "Countdown: 00:00:04");
 }
 
-// Where the focus stands during a run, the time left is one question away.
-TEST_F(Accessible, StoppenIsDescribedByTheStatusLineOnlyIt) {
-    const Form& main = *app.form(WindowId::Main);
-    const std::size_t stop = main.spec().rowOf("cmd_stop");
-    EXPECT_EQ(accessibleDescription(main, stop), "Tarvix ist bereit");
-    enterTimes("0", "00", "05");
+TEST_F(Accessible, StoppenCarriesTheStatusLineAsItsDescriptionAndNoOtherControlHasOne) {
+    const auto description = [&] { return accessibleDescription(mainForm(), row(WindowId::Main, "cmd_stop")); };
+    EXPECT_EQ(description(), "Tarvix ist bereit");
+    enterTimes("0", "01", "05");
     click("cmd_start");
-    runFor(1000);
-    EXPECT_EQ(accessibleDescription(main, stop), "Countdown: 00:00:04");
-    for (std::size_t row = 0; row < main.spec().controls.size(); ++row)
-        if (row != stop) {
-            EXPECT_EQ(accessibleDescription(main, row), "") << main.spec().controls[row].name;
+    runFor(15000);
+    EXPECT_EQ(description(), "Countdown: 00:00:50");
+    click("cmd_stop");
+    EXPECT_EQ(description(), "Aktion gestoppt.");
+    for (WindowId id : {WindowId::Main, WindowId::About}) {
+        const Form& form = *app.form(id);
+        for (std::size_t r = 0; r < form.controlCount(); ++r) {
+            if (form.spec().controls[r].name == "cmd_stop") continue;
+            EXPECT_EQ(accessibleDescription(form, r), "") << r;
         }
+    }
 }
 
 TEST_F(Accessible, ASpinnerReportsItsFieldsNumberNotItsScrollPosition) {

@@ -104,6 +104,16 @@ private slots:
         QCOMPARE(qobject_cast<QPushButton*>(control("cmdSysInfo"))->text(), QString("&Systeminfo..."));
     }
 
+    void theFocusGoesBackToAboutWhenItsBoxCloses() {
+        if (onWayland()) QSKIP("the compositor, not the program, activates windows there");
+        MessageBoxes boxes;
+        key(about(), Qt::Key_S, Qt::AltModifier);
+        QVERIFY(waitFor([&] { return !boxes.seen().empty(); }, 2000));
+        // Not the main window, which stands behind both.
+        QVERIFY(waitFor([&] { return QApplication::activeWindow() == about(); }, 5000));
+        QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->window() : nullptr, about());
+    }
+
     void aLinkIsUnderlinedUntilThePointerReachesTheWindowsOwnSurface() {
         QVERIFY(!label("lblWebSite")->underlined());
         moveOver(label("lblWebSite"));

@@ -11,6 +11,7 @@
 
 #include "harness.hpp"
 #include "suites.hpp"
+#include "text_reading.hpp"
 #include "user_input.hpp"
 
 namespace tarvix::test {
@@ -67,7 +68,7 @@ private slots:
             {main, "Frame2", -1, "Modus:", QAccessible::Grouping},
             {main, "cmbmodus", -1, "Modus", QAccessible::ComboBox},
             {main, "Frame3", -1, "Status:", QAccessible::Grouping},
-            {main, "Label5", -1, "Tarvix ist bereit", QAccessible::StaticText},
+            {main, "Label5", -1, "Tarvix ist bereit", QAccessible::StatusBar},
             {main, "cmd_start", -1, "Starten", QAccessible::Button},
             {main, "cmd_stop", -1, "Stoppen", QAccessible::Button},
             {about, "picIcon", -1, "Logo", QAccessible::Graphic},
@@ -107,6 +108,68 @@ private slots:
         QVERIFY(um->state().checked);
         QVERIFY(control(WindowId::Main, "txtStd2")->isEnabled());
         QVERIFY(!control(WindowId::Main, "txtStd")->isEnabled());
+    }
+
+    // A screen reader's questions about a text, at every offset and for every
+    // kind of piece; -1 is the end, -2 the cursor (at 1 here).
+    void aTextIsReadInPiecesAtEveryOffset_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("boundary");
+        QTest::addColumn<int>("where");
+        QTest::addColumn<QString>("piece");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        const int at = int(qt::Around::At), before = int(qt::Around::Before), after = int(qt::Around::After);
+        const int chr = QAccessible::CharBoundary, word = QAccessible::WordBoundary, line = QAccessible::LineBoundary;
+        struct Row {
+            const char* name;
+            const char* text;
+            int offset, boundary, where;
+            const char* piece;
+            int start, end;
+        };
+        const Row rows[] = {
+            {"the word at the end of 01", "01", 2, word, at, "01", 0, 2},
+            {"the word at -1 of 01", "01", -1, word, at, "01", 0, 2},
+            {"no word after the end of 01", "01", 2, word, after, "", 2, 2},
+            {"no word before 01", "01", 0, word, before, "", 0, 0},
+            {"no character at the end of 01", "01", 2, chr, at, "", 2, 2},
+            {"the character before the end of 23", "23", 2, chr, before, "3", 1, 2},
+            {"the character after the start of 23", "23", 0, chr, after, "3", 1, 2},
+            {"the character at the cursor", "23", -2, chr, at, "3", 1, 2},
+            {"the line at the end of 23", "23", 2, line, at, "23", 0, 2},
+            {"nothing in an empty text", "", 0, word, at, "", 0, 0},
+            {"nothing at the end of an empty text", "", -1, line, at, "", 0, 0},
+            {"an offset past the end", "01", 3, word, at, "", -1, -1},
+            {"a negative offset", "01", -3, chr, at, "", -1, -1},
+            {"words and blanks apart", "12 Uhr", 2, word, at, " ", 2, 3},
+            {"the word after a blank", "12 Uhr", 2, word, after, "Uhr", 3, 6},
+            {"a pair of surrogates is one character", "a\U0001F600", 1, chr, at, "\U0001F600", 1, 3},
+        };
+        for (const Row& r : rows)
+            QTest::newRow(r.name) << QString::fromUtf8(r.text) << r.offset << r.boundary << r.where
+                                  << QString::fromUtf8(r.piece) << r.start << r.end;
+    }
+    void aTextIsReadInPiecesAtEveryOffset() {
+        QFETCH(QString, text);
+        QFETCH(int, offset);
+        QFETCH(int, boundary);
+        QFETCH(int, where);
+        QFETCH(QString, piece);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        int s = -9, e = -9;
+        QCOMPARE(qt::textAround(text,
+                                1,
+                                offset,
+                                static_cast<QAccessible::TextBoundaryType>(boundary),
+                                static_cast<qt::Around>(where),
+                                &s,
+                                &e),
+                 piece);
+        QCOMPARE(s, start);
+        QCOMPARE(e, end);
     }
 
     void spinnersReportTheirFieldsNumberAndTakeOne() {

@@ -138,6 +138,7 @@ def main(argv):
         main_window = wait_for(lambda: frame(app, "Tarvix"), 20, "the main window")
         show("main", main_window)
         check_main(main_window)
+        check_reading(main_window)
         check_run(main_window)
         press(find(main_window, "Info", pyatspi.ROLE_PUSH_BUTTON))
         about = wait_for(lambda: frame(app, "Info zu Tarvix"), 10, "the About window")
@@ -169,11 +170,15 @@ def check_main(w):
         ("In: Stunden", spin), ("In: Minuten", spin), ("In: Sekunden", spin),
         ("Um: Stunden", spin), ("Um: Minuten", spin), ("Um: Sekunden", spin),
         ("Uhr", label), ("Modus:", panel), ("Modus", pyatspi.ROLE_COMBO_BOX), ("Status:", panel),
-        ("Tarvix ist bereit", label), ("Starten", button), ("Stoppen", button),
+        ("Tarvix ist bereit", pyatspi.ROLE_STATUS_BAR), ("Starten", button), ("Stoppen", button),
         ("V." + VERSION, label), ("", pyatspi.ROLE_SEPARATOR),
     ]:
         check((name, role) in heard, "main window: %s %r" % (role_text(role), name))
     check(not any(role == pyatspi.ROLE_FILLER for _, role in heard), "main window: no unnamed filler")
+    check(w.getRole() == pyatspi.ROLE_FRAME, "the main window is a frame: %s" % w.getRoleName())
+    info = find(w, "Info", pyatspi.ROLE_PUSH_BUTTON)
+    check(info.description == "Informationen zum Programm und dem Entwickler",
+          "Info's description is plain text: %r" % info.description)
     checked = {n: find(w, n, pyatspi.ROLE_RADIO_BUTTON).getState().contains(pyatspi.STATE_CHECKED)
                for n in ("In:", "Um:")}
     check(checked == {"In:": True, "Um:": False}, "\"In:\" checked, \"Um:\" not: %r" % checked)
@@ -191,8 +196,88 @@ def check_main(w):
     check(value.currentValue == 5, "and the spinner reports it")
 
 
+BOUNDARIES = {
+    "char": pyatspi.TEXT_BOUNDARY_CHAR,
+    "word start": pyatspi.TEXT_BOUNDARY_WORD_START, "word end": pyatspi.TEXT_BOUNDARY_WORD_END,
+    "sentence start": pyatspi.TEXT_BOUNDARY_SENTENCE_START,
+    "sentence end": pyatspi.TEXT_BOUNDARY_SENTENCE_END,
+    "line start": pyatspi.TEXT_BOUNDARY_LINE_START, "line end": pyatspi.TEXT_BOUNDARY_LINE_END,
+}
+
+# What a screen reader gets at an offset of a field's text (-1: its end),
+# for characters and for the other kinds (a field is one word and one line).
+# At the end, a character is none; the word is the one just passed.
+READINGS = [
+    ("01", 0, "0", "01"), ("01", 1, "1", "01"), ("01", 2, "", "01"), ("01", -1, "", "01"),
+    ("", 0, "", ""), ("", -1, "", ""),
+    ("23", 0, "2", "23"), ("23", 2, "", "23"),
+]
+
+
+def set_field(field, typed):
+    """The field's text as the user leaves it: pasted, or emptied by keys
+    (the core puts a pasted empty text right)."""
+    if typed:
+        field.queryEditableText().setTextContents(typed)
+    else:
+        field.queryComponent().grabFocus()
+        pump(0.2)
+        for key in ["End"] + ["BackSpace"] * 3:
+            pyatspi.Registry.generateKeyboardEvent(Gdk_keyval(key), None, pyatspi.KEY_SYM)
+            pump(0.05)
+    pump(0.3)
+
+
+def Gdk_keyval(name):
+    return {"End": 0xff57, "BackSpace": 0xff08}[name]
+
+
+def check_reading(w):
+    """Every question of a screen reader about a time field's text is answered
+    at once, at every offset and for every kind of boundary: Qt's own reading
+    of a line edit loops for ever over the word at the end."""
+    for name in ("In: Stunden", "In: Minuten", "In: Sekunden"):
+        field = find(w, name, pyatspi.ROLE_TEXT)
+        for typed in ("01", "", "23"):
+            set_field(field, typed)
+            text = field.queryText()
+            held = text_of(field)
+            check(held == typed or (typed and held.lstrip("0") == typed.lstrip("0")), "%s holds %r: %r" % (name, typed, held))
+            for offset in range(-1, len(held) + 2):
+                for kind, boundary in BOUNDARIES.items():
+                    for ask in (text.getTextAtOffset, text.getTextBeforeOffset, text.getTextAfterOffset):
+                        try:
+                            ask(offset, boundary)
+                        except GLib.Error as e:
+                            check(False, "%s %r: %s at %d (%s) answered: %s" % (name, held, ask.__name__, offset, kind, e))
+        check(application_answers(w), "%s: the program still answers" % name)
+    field = find(w, "In: Sekunden", pyatspi.ROLE_TEXT)
+    for typed, offset, char, word in READINGS:
+        set_field(field, typed)
+        text = field.queryText()
+        got = (text.getTextAtOffset(offset, pyatspi.TEXT_BOUNDARY_CHAR)[0],
+               text.getTextAtOffset(offset, pyatspi.TEXT_BOUNDARY_WORD_START)[0],
+               text.getTextAtOffset(offset, pyatspi.TEXT_BOUNDARY_LINE_START)[0])
+        check(got == (char, word, word), "%r at %d reads char, word, line %r" % (typed, offset, got))
+    before = text.getTextBeforeOffset(2, pyatspi.TEXT_BOUNDARY_CHAR)[0]
+    check(before == "3", "the character before the end of \"23\": %r" % before)
+    for name, typed in (("In: Stunden", "0"), ("In: Minuten", "00"), ("In: Sekunden", "05")):
+        set_field(find(w, name, pyatspi.ROLE_TEXT), typed)
+
+    mode = find(w, "Modus", pyatspi.ROLE_COMBO_BOX)
+    check(text_of(mode) == "Herunterfahren", "the mode list reads its entry as its text: %r" % text_of(mode))
+
+
+def application_answers(w):
+    try:
+        return w.childCount > 0
+    except GLib.Error:
+        return False
+
+
 def check_run(w):
-    status = find(w, "Tarvix ist bereit", pyatspi.ROLE_LABEL)
+    status = find(w, "Tarvix ist bereit", pyatspi.ROLE_STATUS_BAR)
+    stop = find(w, "Stoppen", pyatspi.ROLE_PUSH_BUTTON)
     news = []
 
     def heard(event):
@@ -205,6 +290,7 @@ def check_run(w):
     press(find(w, "Starten", pyatspi.ROLE_PUSH_BUTTON))
     pump(3.4)
     during = status.name
+    check(stop.description == during, "Stoppen carries the status line: %r" % stop.description)
     press(find(w, "Stoppen", pyatspi.ROLE_PUSH_BUTTON))
     pump(0.5)
     pyatspi.Registry.deregisterEventListener(heard, "object:property-change:accessible-name")
@@ -222,6 +308,7 @@ def check_about(w):
                        ("Version " + VERSION, label), ("Tarvix", label)]:
         check((name, role) in heard, "About window: %s %r" % (role_text(role), name))
     check(not any(role == pyatspi.ROLE_FILLER for _, role in heard), "About window: no unnamed filler")
+    check(w.getRole() == pyatspi.ROLE_DIALOG, "the About window is a dialog: %s" % w.getRoleName())
 
 
 if __name__ == "__main__":
