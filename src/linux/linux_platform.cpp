@@ -192,11 +192,7 @@ void LinuxPlatform::openLink(WindowId /*owner*/, const std::string& url) {
 
 void LinuxPlatform::messageBox(WindowId owner, const std::string& caption, const std::string& text) {
     const ModalWait held(modalHost_);
-    // Modal to the whole program, as the box of the system it was made for.
-    // No parent widget nor transient parent: the box outlives a window closed
-    // behind it (on Wayland a transient parent takes it along). The window it
-    // came from gets the focus back.
-    const QPointer<QWidget> owner = QApplication::activeWindow();
+    // Modal to the whole program: no window of it takes input while it asks.
     QMessageBox box(
         QMessageBox::NoIcon, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
@@ -209,14 +205,18 @@ void LinuxPlatform::messageBox(WindowId owner, const std::string& caption, const
     const std::string_view name = windowSpec(owner).name;
     const QString ownerName = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
     const bool transientStays = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    QPointer<QWidget> from;
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (!transientStays || w->objectName() != ownerName || !w->isVisible() || !w->windowHandle()) continue;
-        box.winId();
-        if (QWindow* handle = box.windowHandle()) handle->setTransientParent(w->windowHandle());
+        if (w->objectName() != ownerName || !w->isVisible()) continue;
+        from = w;
+        if (transientStays && w->windowHandle()) {
+            box.winId();
+            if (QWindow* handle = box.windowHandle()) handle->setTransientParent(w->windowHandle());
+        }
         break;
     }
     box.exec();
-    if (owner && owner->isVisible()) owner->activateWindow();
+    if (from && from->isVisible()) from->activateWindow();
 }
 
 void LinuxPlatform::showWarning(const std::string& title, const std::string& text) {
