@@ -23,7 +23,7 @@ RUN_WINDOWS_PACKAGES := cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64
                         libxrender1 libxrandr2 libxi6 libxcursor1 libxinerama1
 # make test, on top of both: GoogleTest (its source for the cross-built
 # tests), Clang for the fuzzer and its sanitizer runtime, a virtual X
-# display, private D-Bus buses with python3-dbusmock, the desktop-file
+# display, private D-Bus buses with python3-dbusmock and gdbus, the desktop-file
 # checkers, the accessibility bus with its Python client (to read the windows
 # as a screen reader does), Orca with speech-dispatcher and espeak-ng (the
 # program heard as a blind user hears it), a headless weston, xdotool and xprop on a
@@ -31,7 +31,7 @@ RUN_WINDOWS_PACKAGES := cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64
 # dpkg-buildflags) and lintian.
 TEST_PACKAGES := $(RUN_PACKAGES) $(RUN_WINDOWS_PACKAGES) $(HEADLESS_PACKAGES) \
                  libgtest-dev googletest python3 clang libclang-rt-dev xauth clang-format \
-                 dbus python3-dbusmock desktop-file-utils appstream at-spi2-core python3-pyatspi \
+                 dbus libglib2.0-bin python3-dbusmock desktop-file-utils appstream at-spi2-core python3-pyatspi \
                  weston xdotool x11-utils dpkg-dev lintian orca speech-dispatcher espeak-ng
 # The Linux benchmarks: the peers, a bounded load, clicks and map events on the virtual display.
 BENCH_PACKAGES := hyperfine time x11-utils qshutdown kshutdown stress-ng xdotool
