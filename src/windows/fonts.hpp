@@ -34,7 +34,6 @@ public:
     FontCache& operator=(const FontCache&) = delete;
 
     HFONT get(const Font& font, bool underline);
-    UINT dpi() const { return dpi_; }
     // The next get() makes the fonts at the new dpi. The old ones live on until
     // the next change, so controls never hold a deleted font in between.
     void setDpi(UINT dpi);

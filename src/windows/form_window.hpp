@@ -58,7 +58,6 @@ public:
     HWND hwnd() const { return hwnd_; }
     WindowId id() const { return id_; }
     unsigned generation() const { return generation_; }
-    UINT dpi() const { return dpi_; }
     // The control of a row of the layout table, or nullptr (lines, timers).
     HWND control(std::size_t row) const { return row < widgets_.size() ? widgets_[row].hwnd : nullptr; }
 
