@@ -1,0 +1,68 @@
+// The timers of one window driven by one real timer of the shell, set to the
+// moment the first of them comes due (TimerSchedule), so that timers due
+// together wake the program once and a tick's handler that starts a timer
+// starts it from the tick's own moment. A shell supplies only the real timer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "timer_schedule.hpp"
+
+namespace tarvix {
+
+class Form;
+
+class TimerDriver {
+public:
+    // `tick` delivers the tick of a row to the core.
+    explicit TimerDriver(std::function<void(std::size_t)> tick);
+    virtual ~TimerDriver() = default;
+    TimerDriver(const TimerDriver&) = delete;
+    TimerDriver& operator=(const TimerDriver&) = delete;
+
+    // After an event: the form's timers followed, counted from now, or from
+    // the moment of the tick being delivered.
+    void follow(const Form& form);
+    // No more ticks.
+    void stop();
+    bool running(std::size_t row) const { return schedule_.running(row); }
+    // Delivers the tick of a running timer at once, as if its moment had
+    // come; false when it does not run.
+    bool tickNow(std::size_t row);
+
+    // One event of the program, for as long as it lives: the timers it starts
+    // count from the moment it began, however often the windows are brought
+    // in line meanwhile (before a box or a bus call), so that timers started
+    // by one handler stay in step. Nested events keep the outer moment.
+    class Event {
+    public:
+        Event();
+        ~Event();
+        Event(const Event&) = delete;
+        Event& operator=(const Event&) = delete;
+
+    private:
+        bool outermost_;
+    };
+
+protected:
+    // The shell's real timer went off: every timer due by now, in one wake-up.
+    void wake();
+    // Sets the shell's one real timer to go off in `ms` whole milliseconds
+    // (rounded up, so that it never finds nothing due), or stops it.
+    virtual void setTimer(std::optional<std::int64_t> ms) = 0;
+
+private:
+    void deliver(const TimerSchedule::Due& due);
+    void arm();
+
+    std::function<void(std::size_t)> tick_;
+    TimerSchedule schedule_;
+    std::optional<TimerSchedule::Ns> ticking_;
+    bool stopped_ = false;
+};
+
+}  // namespace tarvix
