@@ -168,7 +168,7 @@ bool LinuxPlatform::startProgram(const std::string& commandLine) {
         const char* path = std::getenv("PATH");
         program = findOnPath(program, path ? path : "");
         if (program.empty()) {
-            qCWarning(lcProcess) << QString::fromStdString(words->front()) << "is not a program on PATH";
+            qCWarning(lcProcess).noquote() << QString::fromStdString(words->front()) << "is not a program on PATH";
             return false;
         }
     }

@@ -47,7 +47,7 @@ QString Logind::ownSession() const {
 Performed Logind::session(const QString& method) const {
     const QString path = ownSession();
     if (path.isEmpty()) {
-        qCWarning(bus::login1Manager().log) << "no session of this program's to" << method << "was found";
+        qCWarning(bus::login1Manager().log).noquote() << "no session of this program's to" << method << "was found";
         return Performed::Refused;  // nothing was asked of the session
     }
     return bus_.performs(bus::login1Session(path), method);
