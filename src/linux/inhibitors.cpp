@@ -8,12 +8,12 @@
 #include <QDBusUnixFileDescriptor>
 #include <QVariantMap>
 
-#include "dbus_caller.hpp"
-#include "log_categories.hpp"
-
 #include <algorithm>
 #include <optional>
 #include <utility>
+
+#include "dbus_caller.hpp"
+#include "log_categories.hpp"
 
 namespace tarvix::linux {
 namespace {
