@@ -37,6 +37,10 @@ QString channelPath() {
     return QLatin1Char('/') + QString::fromLatin1(kChannelName).replace(QLatin1Char('.'), QLatin1Char('/'));
 }
 
+BusLocator channel() {
+    return {QString::fromLatin1(kChannelName), channelPath(), QString::fromLatin1(kChannelInterface), lcChannel};
+}
+
 ControlChannel::ControlChannel(qt::Shell& shell, App& app)
     : shell_(shell), remote_(app), bus_(QDBusConnection::sessionBus()) {}
 

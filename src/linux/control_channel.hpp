@@ -9,6 +9,7 @@
 #include <QDBusConnection>
 #include <QDBusVirtualObject>
 
+#include "bus_locator.hpp"
 #include "remote_requests.hpp"
 
 namespace tarvix::qt {
@@ -21,6 +22,8 @@ inline constexpr const char* kChannelName = TARVIX_APP_ID;
 inline constexpr const char* kChannelInterface = TARVIX_APP_ID;
 // The object path of the name: "/org/example/Tarvix" for "org.example.Tarvix".
 QString channelPath();
+// The channel as its callers reach it.
+BusLocator channel();
 
 class ControlChannel : public QDBusVirtualObject {
     Q_OBJECT

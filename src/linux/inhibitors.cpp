@@ -5,14 +5,15 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QDBusPendingCallWatcher>
 #include <QDBusUnixFileDescriptor>
 #include <QVariantMap>
 
 #include <algorithm>
-#include <functional>
 #include <optional>
 #include <utility>
+
+#include "dbus_caller.hpp"
+#include "log_categories.hpp"
 
 namespace tarvix::linux {
 namespace {
@@ -23,11 +24,6 @@ const QString kWhy = QStringLiteral("Ein geplanter Vorgang wartet");
 constexpr int kDesktopTimeoutMs = 25 * 1000;
 // The portal's flag for suspending; 8 (idle) would keep the screen on as well.
 constexpr quint32 kPortalSuspend = 4;
-
-const QString kPortal = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString kPowerManagement = QStringLiteral("org.freedesktop.PowerManagement");
-const QString kPowerManagementPath = QStringLiteral("/org/freedesktop/PowerManagement/Inhibit");
-const QString kPowerManagementInhibit = QStringLiteral("org.freedesktop.PowerManagement.Inhibit");
 
 }  // namespace
 
@@ -49,56 +45,38 @@ namespace {
 using State = Inhibitors::State;
 using Shared = std::shared_ptr<State>;
 
-// Calls `then` with the answer (a reply or an error) once it has come, from
-// the event loop; the state lives as long as an answer is awaited.
-void ask(const QDBusConnection& bus, const QDBusMessage& call, int timeoutMs, std::function<void(QDBusMessage)> then) {
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, timeoutMs));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [then = std::move(then)](QDBusPendingCallWatcher* w) {
-        w->deleteLater();
-        then(w->reply());
-    });
-}
-
-bool isReply(const QDBusMessage& m) {
-    return m.type() == QDBusMessage::ReplyMessage && !m.arguments().isEmpty();
-}
-
 int desktopTimeout(const State& s) {
     return std::min(s.timeoutMs, kDesktopTimeoutMs);
 }
 
+DBusCaller systemBus(const State& s) {
+    return DBusCaller(QDBusConnection::systemBus(), s.timeoutMs);
+}
+
+DBusCaller sessionBus(const State& s) {
+    return DBusCaller(QDBusConnection::sessionBus(), desktopTimeout(s));
+}
+
 // The desktop's requests are given back without waiting for the answer.
-void tell(const QString& service,
-          const QString& path,
-          const QString& interface,
-          const QString& method,
-          const QVariantList& args = {}) {
-    QDBusMessage m = QDBusMessage::createMethodCall(service, path, interface, method);
-    m.setArguments(args);
-    QDBusConnection::sessionBus().send(m);
+void closePortalRequest(const State& s, const QString& handle) {
+    sessionBus(s).tell(bus::portalRequest(handle), QStringLiteral("Close"));
 }
 
-void closePortalRequest(const QString& handle) {
-    tell(kPortal, handle, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Close"));
-}
-
-void unInhibitPowerManagement(quint32 cookie) {
-    tell(kPowerManagement, kPowerManagementPath, kPowerManagementInhibit, QStringLiteral("UnInhibit"), {cookie});
+void unInhibitPowerManagement(const State& s, quint32 cookie) {
+    sessionBus(s).tell(bus::powerManagement(), QStringLiteral("UnInhibit"), {cookie});
 }
 
 void askIdle(const Shared& s) {
     s->idleAsked = true;
-    QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.login1"),
-                                                    QStringLiteral("/org/freedesktop/login1"),
-                                                    QStringLiteral("org.freedesktop.login1.Manager"),
-                                                    QStringLiteral("Inhibit"));
-    m.setArguments({QStringLiteral("idle"), kWho, kWhy, QStringLiteral("block")});
-    m.setInteractiveAuthorizationAllowed(true);
-    ask(QDBusConnection::systemBus(), m, s->timeoutMs, [s](const QDBusMessage& answer) {
+    const QVariantList args{QStringLiteral("idle"), kWho, kWhy, QStringLiteral("block")};
+    systemBus(*s).ask(bus::login1Manager(), QStringLiteral("Inhibit"), args, [s](const QDBusMessage& answer) {
         s->idleAsked = false;
-        if (!isReply(answer)) return;
-        QDBusUnixFileDescriptor fd = answer.arguments().constFirst().value<QDBusUnixFileDescriptor>();
-        if (!fd.isValid()) return;
+        if (DBusCaller::failure(answer) != DBusCaller::Failure::None) return;  // logged by the call
+        QDBusUnixFileDescriptor fd = DBusCaller::value(answer).value<QDBusUnixFileDescriptor>();
+        if (!fd.isValid()) {
+            qCWarning(lcPower) << "logind's inhibitor came without a valid descriptor";
+            return;
+        }
         // A program started later must not inherit the inhibitor and keep it alive.
         ::fcntl(fd.fileDescriptor(), F_SETFD, FD_CLOEXEC);
         // Not wanted any more: fd goes out of scope here, and closing it ends the inhibitor.
@@ -107,18 +85,17 @@ void askIdle(const Shared& s) {
 }
 
 void askPowerManagement(const Shared& s) {
-    QDBusMessage m = QDBusMessage::createMethodCall(
-        kPowerManagement, kPowerManagementPath, kPowerManagementInhibit, QStringLiteral("Inhibit"));
-    m.setArguments({kWho, kWhy});
-    ask(QDBusConnection::sessionBus(), m, desktopTimeout(*s), [s](const QDBusMessage& answer) {
-        s->desktopAsked = false;
-        if (!isReply(answer)) return;
-        const quint32 cookie = answer.arguments().constFirst().toUInt();
-        if (s->wanted)
-            s->cookie = cookie;
-        else
-            unInhibitPowerManagement(cookie);
-    });
+    sessionBus(*s).ask(
+        bus::powerManagement(), QStringLiteral("Inhibit"), {kWho, kWhy}, [s](const QDBusMessage& answer) {
+            s->desktopAsked = false;
+            const QVariant value = DBusCaller::value(answer);
+            if (!value.isValid()) return;
+            const quint32 cookie = value.toUInt();
+            if (s->wanted)
+                s->cookie = cookie;
+            else
+                unInhibitPowerManagement(*s, cookie);
+        });
 }
 
 // The portal names the request object after the caller and a token of its
@@ -133,17 +110,14 @@ QString portalRequestPath(const QString& token) {
 void askPortal(const Shared& s) {
     s->desktopAsked = true;
     const QString token = QStringLiteral("tarvix%1").arg(++s->portalTokens);
-    QDBusMessage m = QDBusMessage::createMethodCall(kPortal,
-                                                    QStringLiteral("/org/freedesktop/portal/desktop"),
-                                                    QStringLiteral("org.freedesktop.portal.Inhibit"),
-                                                    QStringLiteral("Inhibit"));
     const QVariantMap options{{QStringLiteral("handle_token"), token}, {QStringLiteral("reason"), kWhy}};
-    m.setArguments({QString(), kPortalSuspend, options});
-    ask(QDBusConnection::sessionBus(), m, desktopTimeout(*s), [s, token](const QDBusMessage& answer) {
-        if (!isReply(answer)) {
+    const QVariantList args{QString(), kPortalSuspend, options};
+    sessionBus(*s).ask(bus::portalInhibit(), QStringLiteral("Inhibit"), args, [s, token](const QDBusMessage& answer) {
+        const QVariant value = DBusCaller::value(answer);
+        if (!value.isValid()) {
             // Should the portal still answer, its request ends with this.
             if (answer.errorName() == QStringLiteral("org.freedesktop.DBus.Error.NoReply"))
-                closePortalRequest(portalRequestPath(token));
+                closePortalRequest(*s, portalRequestPath(token));
             // No portal here: the power manager of the desktop, if there is one.
             if (s->wanted)
                 askPowerManagement(s);
@@ -152,19 +126,19 @@ void askPortal(const Shared& s) {
             return;
         }
         s->desktopAsked = false;
-        const QString handle = answer.arguments().constFirst().value<QDBusObjectPath>().path();
+        const QString handle = value.value<QDBusObjectPath>().path();
         if (s->wanted)
             s->portalHandle = handle;
         else
-            closePortalRequest(handle);
+            closePortalRequest(*s, handle);
     });
 }
 
 void releaseAll(State& s) {
     s.wanted = false;
     s.idle = QDBusUnixFileDescriptor();  // closing it ends the inhibitor
-    if (!s.portalHandle.isEmpty()) closePortalRequest(std::exchange(s.portalHandle, QString()));
-    if (s.cookie) unInhibitPowerManagement(*std::exchange(s.cookie, std::nullopt));
+    if (!s.portalHandle.isEmpty()) closePortalRequest(s, std::exchange(s.portalHandle, QString()));
+    if (s.cookie) unInhibitPowerManagement(s, *std::exchange(s.cookie, std::nullopt));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "control_channel.hpp"
+#include "dbus_caller.hpp"
 
 namespace tarvix::linux {
 namespace {
@@ -22,22 +23,23 @@ const char* const kNoAnswer = "Tarvix antwortet nicht; es wurde nichts ausgefüh
 constexpr int kStartWithinMs = 30 * 60 * 1000;
 
 Reply call(QDBusConnection& bus, const QString& method, const QVariantList& args, int timeoutMs) {
-    QDBusMessage m = QDBusMessage::createMethodCall(
-        QString::fromLatin1(kChannelName), channelPath(), QString::fromLatin1(kChannelInterface), method);
-    m.setArguments(args);
-    const QDBusMessage reply = bus.call(m, QDBus::Block, timeoutMs);
-    if (reply.type() == QDBusMessage::ReplyMessage) {
-        const QVariantList out = reply.arguments();
-        if (out.size() == 2) return {out[0].toInt(), out[1].toString().toStdString()};
-        return {kExitDone, {}};
+    // Blocking without an event loop: this process has nothing else to do,
+    // and what went wrong is said on the terminal, not logged.
+    const QDBusMessage reply = bus.call(DBusCaller::message(channel(), method, args), QDBus::Block, timeoutMs);
+    switch (DBusCaller::failure(reply)) {
+        case DBusCaller::Failure::None: {
+            const QVariantList out = reply.arguments();
+            if (out.size() == 2) return {out[0].toInt(), out[1].toString().toStdString()};
+            return {kExitDone, {}};
+        }
+        case DBusCaller::Failure::NoOwner:
+            return {kExitNoInstance, kNotRunning};
+        case DBusCaller::Failure::NoAnswer:
+            return {kExitNoInstance, kNoAnswer};
+        case DBusCaller::Failure::NotUnderstood:
+        case DBusCaller::Failure::Refused:
+            break;
     }
-    const QString error = reply.errorName();
-    if (error == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
-        error == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
-        return {kExitNoInstance, kNotRunning};
-    if (error == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
-        error == QLatin1String("org.freedesktop.DBus.Error.Timeout"))
-        return {kExitNoInstance, kNoAnswer};
     return {kExitNoInstance, "Tarvix lehnt ab: " + reply.errorMessage().toStdString()};
 }
 

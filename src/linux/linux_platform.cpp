@@ -20,6 +20,7 @@
 #include "command_words.hpp"
 #include "desktop_logout.hpp"
 #include "layout.hpp"
+#include "log_categories.hpp"
 #include "logind.hpp"
 #include "programs.hpp"
 
@@ -161,17 +162,28 @@ std::optional<std::string> LinuxPlatform::systemInfoTool() {
 
 bool LinuxPlatform::startProgram(const std::string& commandLine) {
     const auto words = splitCommandLine(commandLine);
-    if (!words) return false;
+    if (!words) {
+        qCWarning(lcProcess) << "the command line" << QString::fromStdString(commandLine) << "does not parse";
+        return false;
+    }
     std::string program = words->front();
     // A bare name is looked up on PATH here, never in the current folder.
     if (program.find('/') == std::string::npos) {
         const char* path = std::getenv("PATH");
         program = findOnPath(program, path ? path : "");
-        if (program.empty()) return false;
+        if (program.empty()) {
+            qCWarning(lcProcess).noquote() << QString::fromStdString(words->front()) << "is not a program on PATH";
+            return false;
+        }
     }
     QStringList args;
     for (auto it = words->begin() + 1; it != words->end(); ++it) args << QString::fromStdString(*it);
-    return QProcess::startDetached(QString::fromStdString(program), args);
+    QProcess process;
+    process.setProgram(QString::fromStdString(program));
+    process.setArguments(args);
+    if (process.startDetached()) return true;
+    qCWarning(lcProcess).noquote() << process.program() << "could not be started:" << process.errorString();
+    return false;
 }
 
 void LinuxPlatform::keepAwake(bool on) {

@@ -7,21 +7,15 @@
 namespace tarvix::linux {
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.login1");
-const QString kManagerPath = QStringLiteral("/org/freedesktop/login1");
-const QString kManager = QStringLiteral("org.freedesktop.login1.Manager");
-const QString kSession = QStringLiteral("org.freedesktop.login1.Session");
-
 QString objectPath(const QDBusMessage& reply) {
-    if (!DBusCaller::isReply(reply) || reply.arguments().isEmpty()) return {};
-    return reply.arguments().constFirst().value<QDBusObjectPath>().path();
+    return DBusCaller::value(reply).value<QDBusObjectPath>().path();
 }
 
 }  // namespace
 
 Performed Logind::manager(const QString& method) const {
     constexpr bool interactive = true;
-    return bus_.performs(kService, kManagerPath, kManager, method, {interactive});
+    return bus_.performs(bus::login1Manager(), method, {interactive});
 }
 
 Performed Logind::powerOff() const {
@@ -42,25 +36,25 @@ Performed Logind::hibernate() const {
 
 QString Logind::ownSession() const {
     const auto pid = static_cast<quint32>(::getpid());
-    QString path = objectPath(bus_.call(kService, kManagerPath, kManager, QStringLiteral("GetSessionByPID"), {pid}));
+    QString path = objectPath(bus_.call(bus::login1Manager(), QStringLiteral("GetSessionByPID"), {pid}));
     // A program started by the user's service manager lies outside any session
     // scope; "auto" is then the session logind picks for the caller's user.
     if (path.isEmpty())
-        path = objectPath(
-            bus_.call(kService, kManagerPath, kManager, QStringLiteral("GetSession"), {QStringLiteral("auto")}));
+        path = objectPath(bus_.call(bus::login1Manager(), QStringLiteral("GetSession"), {QStringLiteral("auto")}));
     return path;
 }
 
 Performed Logind::session(const QString& method) const {
     const QString path = ownSession();
-    if (path.isEmpty()) return Performed::Refused;  // nothing was asked of the session
-    return bus_.performs(kService, path, kSession, method);
+    if (path.isEmpty()) {
+        qCWarning(bus::login1Manager().log).noquote() << "no session of this program's to" << method << "was found";
+        return Performed::Refused;  // nothing was asked of the session
+    }
+    return bus_.performs(bus::login1Session(path), method);
 }
 
 Possible Logind::can(const QString& method) const {
-    const QDBusMessage reply = bus_.call(kService, kManagerPath, kManager, method);
-    if (!DBusCaller::isReply(reply) || reply.arguments().isEmpty()) return Possible::Unknown;
-    const QString answer = reply.arguments().constFirst().toString();
+    const QString answer = DBusCaller::value(bus_.call(bus::login1Manager(), method)).toString();
     if (answer == QStringLiteral("yes") || answer == QStringLiteral("challenge")) return Possible::Yes;
     if (answer == QStringLiteral("no") || answer == QStringLiteral("na")) return Possible::No;
     return Possible::Unknown;

@@ -10,13 +10,13 @@
 #include <limits>
 #include <utility>
 
+#include "dbus_caller.hpp"
+#include "log_categories.hpp"
 #include "tarvix_version.h"
 
 namespace tarvix::linux {
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.Notifications");
-const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kCancelKey = QStringLiteral("cancel");
 // The server's name for a click on the notification's body.
 const QString kDefaultKey = QStringLiteral("default");
@@ -67,19 +67,23 @@ Notifications::~Notifications() {
     });
 }
 
-QDBusMessage Notifications::method(const QString& name, const QVariantList& args) const {
-    QDBusMessage m = QDBusMessage::createMethodCall(kService, kPath, kService, name);
-    m.setArguments(args);
-    return m;
+QDBusPendingCall Notifications::send(const QString& method, const QVariantList& args) const {
+    return bus_.asyncCall(DBusCaller::message(bus::notifications(), method, args), kNoTimeout);
 }
 
 void Notifications::listen() {
     if (listening_) return;
+    const BusLocator& at = bus::notifications();
     listening_ = bus_.connect(
-        kService, kPath, kService, QStringLiteral("ActionInvoked"), this, SLOT(actionInvoked(uint, QString)));
+        at.service, at.path, at.interface, QStringLiteral("ActionInvoked"), this, SLOT(actionInvoked(uint, QString)));
+    bus_.connect(at.service,
+                 at.path,
+                 at.interface,
+                 QStringLiteral("ActivationToken"),
+                 this,
+                 SLOT(activationToken(uint, QString)));
     bus_.connect(
-        kService, kPath, kService, QStringLiteral("ActivationToken"), this, SLOT(activationToken(uint, QString)));
-    bus_.connect(kService, kPath, kService, QStringLiteral("NotificationClosed"), this, SLOT(closed(uint, uint)));
+        at.service, at.path, at.interface, QStringLiteral("NotificationClosed"), this, SLOT(closed(uint, uint)));
 }
 
 void Notifications::show(const QString& summary, const QString& body) {
@@ -88,15 +92,19 @@ void Notifications::show(const QString& summary, const QString& body) {
     const unsigned wish = ++wish_;
     wanted_ = true;
     forgetEarly();
-    auto* asked =
-        new QDBusPendingCallWatcher(bus_.asyncCall(method(QStringLiteral("GetCapabilities"), {}), kNoTimeout), this);
-    connect(asked, &QDBusPendingCallWatcher::finished, this, [this, wish, summary, body](QDBusPendingCallWatcher* w) {
-        w->deleteLater();
-        if (wish != wish_) return;
-        const QDBusPendingReply<QStringList> caps = *w;
-        // A server that cannot say still gets the plain notification.
-        notify(caps.isValid() && caps.value().contains(QStringLiteral("actions")), summary, body);
-    });
+    const QString getCapabilities = QStringLiteral("GetCapabilities");
+    auto* asked = new QDBusPendingCallWatcher(send(getCapabilities, {}), this);
+    connect(asked,
+            &QDBusPendingCallWatcher::finished,
+            this,
+            [this, wish, summary, body, getCapabilities](QDBusPendingCallWatcher* w) {
+                w->deleteLater();
+                DBusCaller::logFailure(bus::notifications(), getCapabilities, w->reply());
+                if (wish != wish_) return;
+                const QDBusPendingReply<QStringList> caps = *w;
+                // A server that cannot say still gets the plain notification.
+                notify(caps.isValid() && caps.value().contains(QStringLiteral("actions")), summary, body);
+            });
 }
 
 void Notifications::notify(bool withActions, const QString& summary, const QString& body) {
@@ -114,7 +122,7 @@ void Notifications::notify(bool withActions, const QString& summary, const QStri
                             actions,
                             hints,
                             0};  // never expires: it stands until withdrawn
-    auto* sent = new QDBusPendingCallWatcher(bus_.asyncCall(method(QStringLiteral("Notify"), args), kNoTimeout), this);
+    auto* sent = new QDBusPendingCallWatcher(send(QStringLiteral("Notify"), args), this);
     pendingNotify_.push_back(sent);
     answerAwaited_ = true;
     early_.clear();
@@ -123,6 +131,9 @@ void Notifications::notify(bool withActions, const QString& summary, const QStri
         w->deleteLater();
         std::erase(pendingNotify_, w);
         const QDBusPendingReply<uint> reply = *w;
+        DBusCaller::logFailure(bus::notifications(), QStringLiteral("Notify"), w->reply());
+        if (reply.isValid() && reply.value() == 0)
+            qCWarning(lcNotify) << "the notification server gave the warning no id";
         if (!reply.isValid() || reply.value() == 0) {
             if (wish == wish_) forgetEarly();
             return;
@@ -148,7 +159,13 @@ void Notifications::withdraw() {
 
 void Notifications::close(uint id) {
     std::erase_if(closes_, [](const QDBusPendingCall& c) { return c.isFinished(); });
-    closes_.push_back(bus_.asyncCall(method(QStringLiteral("CloseNotification"), {id}), kNoTimeout));
+    const QDBusPendingCall call = send(QStringLiteral("CloseNotification"), {id});
+    closes_.push_back(call);
+    auto* closing = new QDBusPendingCallWatcher(call, this);
+    connect(closing, &QDBusPendingCallWatcher::finished, this, [](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        DBusCaller::logFailure(bus::notifications(), QStringLiteral("CloseNotification"), w->reply());
+    });
 }
 
 bool Notifications::current(uint id) const {

@@ -52,7 +52,8 @@ private slots:
     void closed(uint id, uint reason);
 
 private:
-    QDBusMessage method(const QString& name, const QVariantList& args) const;
+    // Sent to the server, with no limit on the wait for its answer.
+    QDBusPendingCall send(const QString& method, const QVariantList& args) const;
     void listen();
     void notify(bool withActions, const QString& summary, const QString& body);
     void close(uint id);

@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include "debug_log.hpp"
 #include "picture.hpp"
 #include "resource_ids.h"
 
@@ -44,7 +45,10 @@ NOTIFYICONDATAW Tray::iconData() const {
 
 bool Tray::add() {
     NOTIFYICONDATAW data = iconData();
-    if (!Shell_NotifyIconW(NIM_ADD, &data)) return false;
+    if (!Shell_NotifyIconW(NIM_ADD, &data)) {
+        debugLogError(L"the notification area refused the icon", GetLastError());
+        return false;
+    }
     data.uVersion = NOTIFYICON_VERSION_4;
     Shell_NotifyIconW(NIM_SETVERSION, &data);
     return true;

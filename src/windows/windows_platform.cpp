@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "command_line.hpp"
+#include "debug_log.hpp"
 #include "sysinfo_lookup.hpp"
 #include "text.hpp"
 #include "win32_handles.hpp"
@@ -81,12 +82,18 @@ std::optional<std::string> WindowsPlatform::processLine(const std::string& comma
 
 bool WindowsPlatform::startProcess(const std::string& commandLine, WindowState state) {
     const auto line = processLine(commandLine);
-    if (!line) return false;
+    if (!line) {
+        debugLog(L"no program to start in " + widen(commandLine));
+        return false;
+    }
     std::vector<char> buf(line->begin(), line->end());
     buf.push_back('\0');
     auto si = startupInfo<STARTUPINFOA>(state);
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(nullptr, buf.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+    if (!CreateProcessA(nullptr, buf.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        debugLogError(widen(*line) + L" did not start", GetLastError());
+        return false;
+    }
     const ProcessHandles started(pi);
     return true;
 }
@@ -119,12 +126,19 @@ void WindowsPlatform::shellExecute(WindowId owner,
                                    const std::string& directory,
                                    int showCommand) {
     const std::wstring params = parameters ? widen(parameters) : std::wstring();
-    ShellExecuteW(windowOf(owner),
-                  widen(operation).c_str(),
-                  widen(document).c_str(),
-                  parameters ? params.c_str() : nullptr,
-                  widen(directory).c_str(),
-                  showCommand);
+    const std::wstring file = widen(document);
+    const HINSTANCE done = ShellExecuteW(windowOf(owner),
+                                         widen(operation).c_str(),
+                                         file.c_str(),
+                                         parameters ? params.c_str() : nullptr,
+                                         widen(directory).c_str(),
+                                         showCommand);
+    // Above 32 is success; below, the code stands in for GetLastError's.
+    if (reinterpret_cast<INT_PTR>(done) <= 32) {
+        const DWORD error = GetLastError();
+        debugLogError(L"ShellExecute " + widen(operation) + L" " + file + L" failed",
+                      error != 0 ? error : static_cast<DWORD>(reinterpret_cast<INT_PTR>(done)));
+    }
 }
 
 void WindowsPlatform::messageBox(WindowId wanted, const std::string& caption, const std::string& text) {

@@ -118,7 +118,8 @@ protected:
     virtual std::wstring systemDirectory() const;
     // Waits for a started tool's exit code, handing on the window messages
     // meanwhile so that the windows paint and their timers tick.
-    Performed awaitAnswer(HANDLE process, DWORD timeoutMs);
+    // The tool's exit code, or NoAnswer when it gives none in time; each no logged.
+    Performed awaitAnswer(const std::wstring& program, HANDLE process, DWORD timeoutMs);
 
     HWND windowOf(WindowId id) const;
     // Which of the program's windows this is, if any.

@@ -1,5 +1,6 @@
 // The Windows platform's power actions: each kind as the command line of a
 // tool of the system directory, or as SetSuspendState from System32's powrprof.
+#include "debug_log.hpp"
 #include "modal_host.hpp"
 #include "text.hpp"
 #include "win32_handles.hpp"
@@ -58,7 +59,7 @@ Possible WindowsPlatform::canPerform(PowerKind kind) {
 Performed WindowsPlatform::perform(PowerKind kind) {
     const PowerRow* r = powerRow(kind);
     if (!r) {
-        OutputDebugStringW(L"Tarvix: no power action of this kind on Windows\n");
+        debugLog(L"no power action of this kind on Windows");
         return Performed::Refused;
     }
     if (r->commandLine) return startSystemTool(r->commandLine, r->state);
@@ -75,8 +76,14 @@ std::int32_t WindowsPlatform::setSuspendState(std::int32_t hibernate,
     using SetSuspendStateFn = BOOLEAN(WINAPI*)(BOOLEAN, BOOLEAN, BOOLEAN);
     const UniqueModule lib = powrprof();
     const auto fn = powrprofFunction<SetSuspendStateFn>(lib, "SetSuspendState");
-    if (!fn) return 0;
-    return fn(hibernate != 0, force != 0, disableWakeEvent != 0) ? 1 : 0;
+    if (!fn) {
+        debugLogError(L"SetSuspendState is not to be had from powrprof.dll", GetLastError());
+        return 0;
+    }
+    if (fn(hibernate != 0, force != 0, disableWakeEvent != 0)) return 1;
+    debugLogError(hibernate != 0 ? L"SetSuspendState refused to hibernate" : L"SetSuspendState refused to suspend",
+                  GetLastError());
+    return 0;
 }
 
 std::wstring WindowsPlatform::systemDirectory() const {
@@ -103,7 +110,10 @@ Performed WindowsPlatform::startSystemTool(const std::string& commandLine, Windo
     // The usual search would look in the current directory first, where a
     // planted shutdown.exe could wait; the system directory alone is asked.
     const std::wstring program = systemToolPath(commandLine);
-    if (program.empty()) return Performed::Refused;
+    if (program.empty()) {
+        debugLog(L"no tool of the system directory for " + widen(commandLine));
+        return Performed::Refused;
+    }
     std::wstring line = widen(commandLine);
     STARTUPINFOW si{};
     si.cb = sizeof si;
@@ -111,18 +121,16 @@ Performed WindowsPlatform::startSystemTool(const std::string& commandLine, Windo
     si.wShowWindow = static_cast<WORD>(state);
     PROCESS_INFORMATION pi{};
     if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-        OutputDebugStringW((L"Tarvix: " + program + L" did not start\n").c_str());
+        debugLogError(program + L" did not start", GetLastError());
         return Performed::Refused;
     }
     const ProcessHandles started(pi);
     // shutdown.exe says no by its exit code (1190: one is already scheduled;
     // 5: not allowed), and the computer stays on.
-    const Performed answer = awaitAnswer(pi.hProcess, kToolAnswerMs);
-    if (answer != Performed::Accepted) OutputDebugStringW((L"Tarvix: " + program + L" did not do it\n").c_str());
-    return answer;
+    return awaitAnswer(program, pi.hProcess, kToolAnswerMs);
 }
 
-Performed WindowsPlatform::awaitAnswer(HANDLE process, DWORD timeoutMs) {
+Performed WindowsPlatform::awaitAnswer(const std::wstring& program, HANDLE process, DWORD timeoutMs) {
     const ModalWait held(windows_);
     const ULONGLONG until = GetTickCount64() + timeoutMs;
     for (;;) {
@@ -130,7 +138,14 @@ Performed WindowsPlatform::awaitAnswer(HANDLE process, DWORD timeoutMs) {
         const DWORD left = now < until ? static_cast<DWORD>(until - now) : 0;
         const DWORD woke = MsgWaitForMultipleObjects(1, &process, FALSE, left, QS_ALLINPUT);
         if (woke == WAIT_OBJECT_0) break;
-        if (woke != WAIT_OBJECT_0 + 1) return woke == WAIT_TIMEOUT ? Performed::NoAnswer : Performed::Refused;
+        if (woke == WAIT_TIMEOUT) {
+            debugLog(program + L" gave no answer within " + std::to_wstring(timeoutMs / 1000) + L" s");
+            return Performed::NoAnswer;
+        }
+        if (woke != WAIT_OBJECT_0 + 1) {
+            debugLogError(L"the wait for " + program + L" failed", GetLastError());
+            return Performed::Refused;
+        }
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
@@ -143,8 +158,13 @@ Performed WindowsPlatform::awaitAnswer(HANDLE process, DWORD timeoutMs) {
         }
     }
     DWORD code = 1;
-    if (!GetExitCodeProcess(process, &code)) return Performed::Refused;
-    return code == 0 ? Performed::Accepted : Performed::Refused;
+    if (!GetExitCodeProcess(process, &code)) {
+        debugLogError(L"the exit code of " + program + L" is not to be had", GetLastError());
+        return Performed::Refused;
+    }
+    if (code == 0) return Performed::Accepted;
+    debugLog(program + L" refused: exit code " + std::to_wstring(code));
+    return Performed::Refused;
 }
 
 }  // namespace tarvix::win

@@ -13,7 +13,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
+#include <mutex>
 
 #include "command_words.hpp"
 #include "dbus_caller.hpp"
@@ -129,6 +131,142 @@ const DesktopEnd kDesktopEnds[] = {
 };
 
 enum class Answer { Accepts, Refuses, Silent };
+
+// What the program writes to standard error while a case runs, by category;
+// still written through, for whoever reads the test's log.
+class LogCapture {
+public:
+    LogCapture() {
+        std::lock_guard lock(mutex());
+        lines().clear();
+        previous() = qInstallMessageHandler(&LogCapture::handle);
+    }
+    ~LogCapture() { qInstallMessageHandler(previous()); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    QStringList in(const char* category) const {
+        std::lock_guard lock(mutex());
+        QStringList out;
+        for (const auto& [c, text] : lines())
+            if (c == QLatin1String(category)) out << text;
+        return out;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        {
+            std::lock_guard lock(mutex());
+            lines().emplace_back(QString::fromLatin1(context.category ? context.category : ""), text);
+        }
+        if (previous()) previous()(type, context, text);
+    }
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static std::vector<std::pair<QString, QString>>& lines() {
+        static std::vector<std::pair<QString, QString>> l;
+        return l;
+    }
+    static QtMessageHandler& previous() {
+        static QtMessageHandler h = nullptr;
+        return h;
+    }
+};
+
+// A failure the user meets as a box (or not at all), and the lines its
+// reason leaves in the log: each line's words all stand in exactly one line
+// of the category, and the category has no other.
+struct LogCase {
+    const char* name;
+    const char* category;
+    std::function<void(DBusMock& logind, tarvix::linux::LinuxPlatform& platform)> act;
+    std::vector<QStringList> lines;
+};
+
+const QString kAccessDenied = "org.freedesktop.DBus.Error.AccessDenied";
+
+const LogCase kLogCases[] = {
+    {"logind refuses to power off",
+     "tarvix.power",
+     [](DBusMock& logind, tarvix::linux::LinuxPlatform& platform) {
+         logind.refuse(kManager, "PowerOff", "b");
+         QCOMPARE(platform.perform(PowerKind::PowerOff), Performed::Refused);
+     },
+     {{kManager + ".PowerOff", kAccessDenied, "Zugriff verweigert"}}},
+    {"logind does not answer a suspend",
+     "tarvix.power",
+     [](DBusMock& logind, tarvix::linux::LinuxPlatform& platform) {
+         logind.addMethod(kManager, "Suspend", "b", "", kHang);
+         platform.setReplyTimeout(kShortTimeoutMs);
+         QCOMPARE(platform.perform(PowerKind::Standby), Performed::NoAnswer);
+     },
+     {{kManager + ".Suspend", "org.freedesktop.DBus.Error.NoReply"}}},
+    {"no logind on the bus",
+     "tarvix.power",
+     [](DBusMock& logind, tarvix::linux::LinuxPlatform& platform) {
+         logind.stop();
+         QCOMPARE(platform.perform(PowerKind::Hibernate), Performed::Refused);
+     },
+     {{kManager + ".Hibernate", "org.freedesktop.DBus.Error.ServiceUnknown"}}},
+    {"logind knows no session to lock",
+     "tarvix.power",
+     [](DBusMock& logind, tarvix::linux::LinuxPlatform& platform) {
+         logind.refuse(kManager, "GetSessionByPID", "u");
+         logind.refuse(kManager, "GetSession", "s");
+         QCOMPARE(platform.perform(PowerKind::Lock), Performed::Refused);
+     },
+     {{kManager + ".GetSessionByPID", kAccessDenied},
+      {kManager + ".GetSession ", kAccessDenied},
+      {"no session", "Lock"}}},
+    {"the session refuses to lock",
+     "tarvix.power",
+     [](DBusMock& logind, tarvix::linux::LinuxPlatform& platform) {
+         logind.refuse(kSessionInterface, "Lock", "", kSession);
+         QCOMPARE(platform.perform(PowerKind::Lock), Performed::Refused);
+     },
+     {{kSessionInterface + ".Lock", kSession, kAccessDenied}}},
+    {"logind refuses the idle inhibitor",
+     "tarvix.power",
+     [](DBusMock& logind, tarvix::linux::LinuxPlatform& platform) {
+         logind.refuse(kManager, "Inhibit", "ssss");
+         platform.keepAwake(true);
+         QTRY_VERIFY(platform.inhibitors().settled());
+         QVERIFY(!platform.inhibitors().idleHeld());
+         platform.keepAwake(false);
+     },
+     {{kManager + ".Inhibit", kAccessDenied}}},
+    {"the desktop keeps its session",
+     "tarvix.desktop",
+     [](DBusMock&, tarvix::linux::LinuxPlatform& platform) {
+         auto gnome = sessionManager(kGnome);
+         gnome->refuse(kGnome, "Logout", "u");
+         QCOMPARE(platform.perform(PowerKind::LogOff), Performed::Refused);
+     },
+     {{kGnome + ".Logout", kAccessDenied}}},
+    {"the desktop does not answer a restart",
+     "tarvix.desktop",
+     [](DBusMock&, tarvix::linux::LinuxPlatform& platform) {
+         auto gnome = sessionManager(kGnome);
+         gnome->addMethod(kGnome, "RequestReboot", "", "", kHang);
+         platform.setReplyTimeout(kShortTimeoutMs);
+         QCOMPARE(platform.perform(PowerKind::Restart), Performed::Refused);
+     },
+     {{kGnome + ".RequestReboot", "org.freedesktop.DBus.Error.NoReply"}}},
+    {"a program that is not there",
+     "tarvix.process",
+     [](DBusMock&, tarvix::linux::LinuxPlatform& platform) {
+         QVERIFY(!platform.startProgram("/nonexistent/tarvix-no-such-program --x"));
+     },
+     {{"/nonexistent/tarvix-no-such-program", "could not be started"}}},
+    {"a program not on PATH",
+     "tarvix.process",
+     [](DBusMock&, tarvix::linux::LinuxPlatform& platform) {
+         QVERIFY(!platform.startProgram("tarvix-no-such-program"));
+     },
+     {{"tarvix-no-such-program", "PATH"}}},
+};
 
 }  // namespace
 
@@ -595,6 +733,32 @@ private slots:
         QTRY_VERIFY(platform_->inhibitors().settled());
         QVERIFY(!platform_->keepingAwake());
         QCOMPARE(logind_->calls("Inhibit").size(), 2u);
+    }
+
+    // --- why it failed, in the log ---
+
+    void everyFailureIsLoggedOnceWithItsReason_data() {
+        QTest::addColumn<int>("row");
+        for (int i = 0; i < static_cast<int>(std::size(kLogCases)); ++i) QTest::newRow(kLogCases[i].name) << i;
+    }
+    void everyFailureIsLoggedOnceWithItsReason() {
+        QFETCH(int, row);
+        const LogCase& c = kLogCases[row];
+        QStringList logged;
+        {
+            const LogCapture capture;
+            c.act(*logind_, *platform_);
+            if (QTest::currentTestFailed()) return;
+            logged = capture.in(c.category);
+        }
+        const QString all = logged.join(u'\n');
+        for (const QStringList& words : c.lines) {
+            const auto matches = std::count_if(logged.begin(), logged.end(), [&](const QString& line) {
+                return std::all_of(words.begin(), words.end(), [&](const QString& w) { return line.contains(w); });
+            });
+            QVERIFY2(matches == 1, qPrintable(words.join(u' ') + QStringLiteral(" in:\n") + all));
+        }
+        QVERIFY2(logged.size() == static_cast<qsizetype>(c.lines.size()), qPrintable(all));
     }
 };
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "debug_log.hpp"
 #include "main_window_fixture.hpp"
 
 namespace tarvix::test {
@@ -82,6 +83,22 @@ struct AnswerCase {
     const wchar_t* exitWith;  // the stand-in's exit code, or "never"
     const wchar_t* started;   // what the stand-in was started with
     const wchar_t* box;       // nullptr: no box
+    const wchar_t* logged;    // the reason in the one debug line, nullptr: no line
+};
+
+// The lines the program writes with OutputDebugStringW while this lives.
+class DebugLines {
+public:
+    DebugLines() {
+        tarvix::win::setDebugLogHook([this](const std::wstring& line) { lines_.push_back(line); });
+    }
+    ~DebugLines() { tarvix::win::setDebugLogHook({}); }
+    DebugLines(const DebugLines&) = delete;
+    DebugLines& operator=(const DebugLines&) = delete;
+    const std::vector<std::wstring>& lines() const { return lines_; }
+
+private:
+    std::vector<std::wstring> lines_;
 };
 
 void PrintTo(const AnswerCase& c, std::ostream* os) {
@@ -93,6 +110,7 @@ class ToolAnswer : public ::testing::TestWithParam<AnswerCase> {};
 TEST_P(ToolAnswer, IsAwaitedAndANoOrSilenceIsToldBeforeTheProgramEnds) {
     const AnswerCase& c = GetParam();
     const StandIns tools(c.exitWith);
+    const DebugLines debug;
     Program program;
     program.platform.toolFolder = tools.folder();
     program.start();
@@ -124,6 +142,16 @@ TEST_P(ToolAnswer, IsAwaitedAndANoOrSilenceIsToldBeforeTheProgramEnds) {
         EXPECT_TRUE(seen.empty());
     }
     EXPECT_FALSE(IsWindow(main)) << "the program ends as after any action";
+    std::wstring all;
+    for (const std::wstring& line : debug.lines()) all += line;
+    if (c.logged) {
+        const std::wstring tool = std::wstring(c.started).substr(0, std::wstring(c.started).find(L' '));
+        ASSERT_EQ(debug.lines().size(), 1u) << utf8(all);
+        EXPECT_NE(debug.lines()[0].find(tool), std::wstring::npos) << utf8(all);
+        EXPECT_NE(debug.lines()[0].find(c.logged), std::wstring::npos) << utf8(all);
+    } else {
+        EXPECT_TRUE(debug.lines().empty()) << utf8(all);
+    }
     if (std::wstring(c.exitWith) == L"never") {
         ASSERT_FALSE(enabledWhileWaiting.empty()) << "the window's messages went on while it waited";
         EXPECT_EQ(std::count(enabledWhileWaiting.begin(), enabledWhileWaiting.end(), true), 0)
@@ -131,31 +159,35 @@ TEST_P(ToolAnswer, IsAwaitedAndANoOrSilenceIsToldBeforeTheProgramEnds) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers,
-                         ToolAnswer,
-                         ::testing::Values(AnswerCase{"ShutdownDone", 0, L"0", L"shutdown.exe -s -t 0", nullptr},
-                                           AnswerCase{"ShutdownAlreadyScheduled",
-                                                      0,
-                                                      L"1190",
-                                                      L"shutdown.exe -s -t 0",
-                                                      L"Die Aktion „Herunterfahren“ konnte nicht gestartet werden."},
-                                           AnswerCase{"RestartAccessDenied",
-                                                      1,
-                                                      L"5",
-                                                      L"shutdown.exe -r -t 0",
-                                                      L"Die Aktion „Neustart“ konnte nicht gestartet werden."},
-                                           AnswerCase{"LockRefused",
-                                                      5,
-                                                      L"1",
-                                                      L"rundll32.exe user32.dll,LockWorkStation",
-                                                      L"Die Aktion „Computer Sperren“ konnte nicht gestartet werden."},
-                                           AnswerCase{
-                                               "ShutdownNeverAnswers",
-                                               0,
-                                               L"never",
-                                               L"shutdown.exe -s -t 0",
-                                               L"Das System hat auf die Aktion „Herunterfahren“ nicht geantwortet."}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Answers,
+    ToolAnswer,
+    ::testing::Values(AnswerCase{"ShutdownDone", 0, L"0", L"shutdown.exe -s -t 0", nullptr, nullptr},
+                      AnswerCase{"ShutdownAlreadyScheduled",
+                                 0,
+                                 L"1190",
+                                 L"shutdown.exe -s -t 0",
+                                 L"Die Aktion „Herunterfahren“ konnte nicht gestartet werden.",
+                                 L"refused: exit code 1190"},
+                      AnswerCase{"RestartAccessDenied",
+                                 1,
+                                 L"5",
+                                 L"shutdown.exe -r -t 0",
+                                 L"Die Aktion „Neustart“ konnte nicht gestartet werden.",
+                                 L"refused: exit code 5"},
+                      AnswerCase{"LockRefused",
+                                 5,
+                                 L"1",
+                                 L"rundll32.exe user32.dll,LockWorkStation",
+                                 L"Die Aktion „Computer Sperren“ konnte nicht gestartet werden.",
+                                 L"refused: exit code 1"},
+                      AnswerCase{"ShutdownNeverAnswers",
+                                 0,
+                                 L"never",
+                                 L"shutdown.exe -s -t 0",
+                                 L"Das System hat auf die Aktion „Herunterfahren“ nicht geantwortet.",
+                                 L"gave no answer within"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- the computer woke ---
 
