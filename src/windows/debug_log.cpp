@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "text.hpp"
+
 namespace tarvix::win {
 namespace {
 
@@ -32,7 +34,7 @@ void debugLog(std::wstring_view what) {
 }
 
 void debugLogError(std::wstring_view what, DWORD error) {
-    std::wstring line = std::wstring(what) + L": error " + std::to_wstring(error);
+    std::wstring line = std::wstring(what) + L": error " + decimal(error);
     const std::wstring text = systemText(error);
     if (!text.empty()) line += L" (" + text + L")";
     debugLog(line);

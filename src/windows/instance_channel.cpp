@@ -140,13 +140,7 @@ std::string twoDigitText(int v) {
 std::wstring pipeName() {
     DWORD session = 0;
     ProcessIdToSessionId(GetCurrentProcessId(), &session);
-    // Digits by hand: std::to_wstring would bring the wide printf into the exe.
-    std::wstring digits;
-    do {
-        digits.insert(digits.begin(), static_cast<wchar_t>(L'0' + session % 10));
-        session /= 10;
-    } while (session);
-    return L"Tarvix-" + digits + L"-" + userSid();
+    return L"Tarvix-" + decimal(session) + L"-" + userSid();
 }
 
 std::wstring instanceObjectName() {

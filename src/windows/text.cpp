@@ -29,4 +29,13 @@ std::wstring windowText(HWND h) {
     return s;
 }
 
+std::wstring decimal(unsigned long long n) {
+    std::wstring digits;
+    do {
+        digits.insert(digits.begin(), static_cast<wchar_t>(L'0' + n % 10));
+        n /= 10;
+    } while (n);
+    return digits;
+}
+
 }  // namespace tarvix::win

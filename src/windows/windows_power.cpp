@@ -139,7 +139,7 @@ Performed WindowsPlatform::awaitAnswer(const std::wstring& program, HANDLE proce
         const DWORD woke = MsgWaitForMultipleObjects(1, &process, FALSE, left, QS_ALLINPUT);
         if (woke == WAIT_OBJECT_0) break;
         if (woke == WAIT_TIMEOUT) {
-            debugLog(program + L" gave no answer within " + std::to_wstring(timeoutMs / 1000) + L" s");
+            debugLog(program + L" gave no answer within " + decimal(timeoutMs / 1000) + L" s");
             return Performed::NoAnswer;
         }
         if (woke != WAIT_OBJECT_0 + 1) {
@@ -163,7 +163,7 @@ Performed WindowsPlatform::awaitAnswer(const std::wstring& program, HANDLE proce
         return Performed::Refused;
     }
     if (code == 0) return Performed::Accepted;
-    debugLog(program + L" refused: exit code " + std::to_wstring(code));
+    debugLog(program + L" refused: exit code " + decimal(code));
     return Performed::Refused;
 }
 
