@@ -11,11 +11,6 @@
 namespace tarvix {
 namespace {
 
-// How long before the action the desktop warns of it.
-constexpr std::int64_t kWarnSeconds = 60;
-// A gap between two looks at the run longer than this was no late tick.
-constexpr std::int64_t kGapMs = 10000;
-
 int wholeNumber(const Control& field) {
     return roundHalfEven(leadingNumber(field.text()));
 }
@@ -195,7 +190,7 @@ void MainForm::cmd_start_Click() {
         run_.restSek = roundHalfEven(total);
         run_.countTotal = run_.restSek;
         run_.countStartMs = run_.lastLookMs;
-        run_.warnAhead = run_.restSek > kWarnSeconds;
+        run_.warnAhead = run_.restSek > Run::kWarnSeconds;
         Label5.setText("Aktion wird gestartet");
         Label5.announce();
         // A run of a minute or less is warned of at once, with its own time.
@@ -208,7 +203,7 @@ void MainForm::cmd_start_Click() {
     target = atTimeOfDay(now, wholeNumber(txtStd2), wholeNumber(txtMin2), wholeNumber(txtSek2));
     const bool tomorrow = secondsBetween(now, target) < 1;
     if (tomorrow) target = addDays(target, 1);
-    run_.warnAhead = secondsBetween(now, target) > kWarnSeconds;
+    run_.warnAhead = secondsBetween(now, target) > Run::kWarnSeconds;
     run_.count(false);
     Timer1.setEnabled(true);
     showRun();
@@ -231,36 +226,9 @@ void MainForm::resumed() {
     lookAtRun();
 }
 
-MainForm::Gap MainForm::gapSinceLastLook() {
-    // More than a few seconds between two ticks of a second: not a late tick
-    // of a busy desktop, but a computer that could not run the program.
-    const std::int64_t nowMs = app_.platform().monotonicMs();
-    const LocalDateTime wall = app_.platform().localNow();
-    Gap gap = run_.woke ? Gap::WokeOnly : Gap::None;
-    if (nowMs - run_.lastLookMs > kGapMs || secondsBetween(run_.lastLookWall, wall) * 1000 > kGapMs)
-        gap = Gap::OnTheClocks;
-    run_.woke = false;
-    run_.lastLookMs = nowMs;
-    run_.lastLookWall = wall;
-    return gap;
-}
-
-std::optional<std::int64_t> MainForm::heldSecondsLeft() {
-    const std::optional<std::int64_t> since = run_.heldSinceMs();
-    if (!since) return std::nullopt;
-    // Whole seconds gone, never rounded up: the action comes no sooner.
-    const std::int64_t held = (app_.platform().monotonicMs() - *since) / 1000;
-    if (held >= kWarnSeconds) return std::nullopt;
-    return kWarnSeconds - held;
-}
-
 void MainForm::lookAtRun() {
-    const Gap gap = gapSinceLastLook();
-    // Windows tells of one wake twice; a word that follows the minute held for
-    // it at once holds no fresh one.
-    const std::optional<std::int64_t> heldSince = run_.heldSinceMs();
-    const bool sameWake = gap == Gap::WokeOnly && heldSince && app_.platform().monotonicMs() - *heldSince <= kGapMs;
-    const bool interrupted = gap != Gap::None && !sameWake;
+    const std::int64_t nowMs = app_.platform().monotonicMs();
+    const bool interrupted = run_.look(nowMs, app_.platform().localNow());
     // Seconds to the run's own moment; the action is due at 0 or below.
     std::int64_t left = 0;
     if (run_.countdown()) {
@@ -274,11 +242,11 @@ void MainForm::lookAtRun() {
 
     // A moment that came, or came near, while the computer could not act is
     // not acted on unseen: warned of again, and a minute to stop it.
-    if (interrupted && left <= kWarnSeconds) {
+    if (interrupted && left <= Run::kWarnSeconds) {
         run_.hold(app_.platform().monotonicMs());
-        app_.warn(cmbmodus.text(), kWarnSeconds);
+        app_.warn(cmbmodus.text(), Run::kWarnSeconds);
     }
-    const std::optional<std::int64_t> held = heldSecondsLeft();
+    const std::optional<std::int64_t> held = run_.heldSecondsLeft(app_.platform().monotonicMs());
     if (!held) run_.release();
 
     if (held && *held >= left) {
@@ -313,7 +281,7 @@ void MainForm::lookAtRun() {
 }
 
 void MainForm::warnWithin(std::int64_t secondsLeft) {
-    if (!run_.warnAhead || secondsLeft > kWarnSeconds) return;
+    if (!run_.warnAhead || secondsLeft > Run::kWarnSeconds) return;
     run_.warnAhead = false;
     app_.warn(cmbmodus.text(), secondsLeft);
 }

@@ -88,11 +88,7 @@ private:
     // Warns once, on the first tick with a minute or less to go.
     void warnWithin(std::int64_t secondsLeft);
 
-    enum class Gap { None, WokeOnly, OnTheClocks };
-    Gap gapSinceLastLook();
     void lookAtRun();
-    // Seconds until the held action may come; nullopt when none is held.
-    std::optional<std::int64_t> heldSecondsLeft();
 };
 
 }  // namespace tarvix

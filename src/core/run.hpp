@@ -12,6 +12,10 @@ namespace tarvix {
 
 class Run {
 public:
+    // How long before the action the desktop warns of it, and how long an
+    // interrupted run holds its action.
+    static constexpr std::int64_t kWarnSeconds = 60;
+
     enum class State {
         AtRest,    // nothing waits; the user sets up the next run
         Asking,    // "Starten" was clicked: the system is asked, or a box of the start is open
@@ -32,6 +36,14 @@ public:
     // a minute from nowMs; release() lets the run count on as before.
     void hold(std::int64_t nowMs);
     void release();
+    // Seconds until the held action may come; nullopt when none is held.
+    std::optional<std::int64_t> heldSecondsLeft(std::int64_t nowMs) const;
+
+    // A look at the run with both clocks: true when the computer could not
+    // run the program since the last look (asleep, frozen, or the wall clock
+    // set forward) or woke meanwhile, and not for the echo of a wake that was
+    // already held for.
+    bool look(std::int64_t nowMs, const LocalDateTime& wall);
     void fire();
     void rest();
 
@@ -50,9 +62,7 @@ public:
     // The run had more than a minute to go at its start and has not warned yet.
     bool warnAhead = false;
 
-    // Where both clocks stood at the last look at the run: a gap of more than
-    // a few seconds on either means the computer could not run it meanwhile
-    // (asleep, frozen, or the wall clock set forward).
+    // Where both clocks stood at the last look at the run.
     std::int64_t lastLookMs = 0;
     LocalDateTime lastLookWall{};
     bool woke = false;  // the platform said so since the last look
