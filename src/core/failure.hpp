@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <string_view>
+#include <utility>
 
 namespace tarvix {
 
@@ -30,6 +31,22 @@ void atBoundary(bool failed, Run&& run, Fail&& fail) noexcept {
     } catch (...) {
         fail(std::current_exception());
     }
+}
+
+// A shell that fails, once: what its windows show can no longer be trusted, so
+// they go out of sight at once (hide; they are destroyed with the shell, not
+// under a handler that may still run), the user reads the one text (tell), and
+// the program ends (end). If hiding or telling throws, the exit code alone
+// tells.
+template <class Hide, class Tell, class End>
+void failOnce(bool& failed, Hide&& hide, Tell&& tell, End&& end) noexcept {
+    if (std::exchange(failed, true)) return;
+    try {
+        hide();
+        tell();
+    } catch (...) {
+    }
+    end();
 }
 
 }  // namespace tarvix

@@ -11,11 +11,6 @@
 namespace tarvix {
 namespace {
 
-// How long before the action the desktop warns of it.
-constexpr std::int64_t kWarnSeconds = 60;
-// A gap between two looks at the run longer than this was no late tick.
-constexpr std::int64_t kGapMs = 10000;
-
 int wholeNumber(const Control& field) {
     return roundHalfEven(leadingNumber(field.text()));
 }
@@ -24,6 +19,23 @@ int wholeNumber(const Control& field) {
 bool plainDigits(std::string_view t) {
     return std::ranges::all_of(t, [](char c) { return c >= '0' && c <= '9'; });
 }
+
+// What the run leaves to the user in each of its states. The time fields and
+// their labels are usable where the setup is, those of the chosen mode only.
+struct Shown {
+    bool start;   // "Starten"
+    bool stop;    // "Stoppen"
+    bool setup;   // the option buttons, the mode list, the time fields
+    bool blinks;  // the status line blinks; at rest it stands red
+};
+constexpr Shown kShown[] = {
+    /* AtRest   */ {.start = true, .stop = false, .setup = true, .blinks = false},
+    /* Asking   */ {.start = false, .stop = true, .setup = false, .blinks = true},
+    /* Counting */ {.start = false, .stop = true, .setup = false, .blinks = true},
+    /* Holding  */ {.start = false, .stop = true, .setup = false, .blinks = true},
+    /* Firing   */ {.start = false, .stop = false, .setup = false, .blinks = true},
+};
+static_assert(std::size(kShown) == static_cast<std::size_t>(Run::State::Firing) + 1);
 
 }  // namespace
 
@@ -43,6 +55,49 @@ MainForm::MainForm(App& app) : Form(app, mainWindow()) {
         onKeyPress(*p.field, [](std::int16_t& k) { nurZiffern(k); });
         onChange(*p.field, [this, &p] { fieldChange(p); });
         onChange(*p.spinner, [this, &p] { spinnerChange(p); });
+    }
+
+    std::size_t n = 0;
+    for (const TimeField& t : kTimeFields)
+        for (const char* name : {t.field, t.spinner})
+            shows_[n++] = {&control(name), t.clockTime ? Part::ClockTime : Part::CountdownTime};
+    for (int i = 0; i < 3; ++i) shows_[n++] = {&lbl3(i), Part::CountdownTime};
+    shows_[n++] = {&lbl7, Part::ClockTime};
+    for (Control* c : {&opt(0), &opt(1), &cmbmodus}) shows_[n++] = {c, Part::Setup};
+    shows_[n++] = {&cmd_start, Part::Start};
+    shows_[n++] = {&cmd_stop, Part::Stop};
+}
+
+void MainForm::showRun() {
+    const Shown& s = kShown[static_cast<std::size_t>(run_.state())];
+    const bool countdown = countdownMode();
+    for (const Shows& c : shows_) {
+        bool on = false;
+        switch (c.part) {
+            case Part::Start:
+                on = s.start;
+                break;
+            case Part::Stop:
+                on = s.stop;
+                break;
+            case Part::Setup:
+                on = s.setup;
+                break;
+            case Part::CountdownTime:
+                on = s.setup && countdown;
+                break;
+            case Part::ClockTime:
+                on = s.setup && !countdown;
+                break;
+        }
+        c.control->setEnabled(on);
+    }
+    if (!s.blinks) {
+        Label5.setForeColor(kStatusRed);
+        tblink.setEnabled(false);
+        tblink2.setEnabled(false);
+    } else if (!tblink.enabled() && !tblink2.enabled()) {
+        tblink.setEnabled(true);
     }
 }
 
@@ -96,35 +151,15 @@ void MainForm::load() {
 }
 
 void MainForm::opt_Click(int /*Index*/) {
-    const bool countdown = opt(0).selected();
-    for (Control* c : {&txtStd2, &txtMin2, &txtSek2, &vsStd2, &vsMin2, &vsSek2}) c->setEnabled(!countdown);
-    for (Control* c : {&txtStd, &txtMin, &txtSek, &vsStd, &vsMin, &vsSek}) c->setEnabled(countdown);
-    for (int i = 0; i < 3; ++i) lbl3(i).setEnabled(countdown);
-    lbl7.setEnabled(!countdown);
+    showRun();
 }
 
 void MainForm::cmd_start_Click() {
     // Enter or an access key starts with the focus still in a field: the run
     // uses its number, and the field shows it as the spinner writes it.
     if (const auto row = focusedRow()) writeSpinnerText(control(*row));
-    tblink.setEnabled(true);
-    for (Control* c : {&opt(0), &opt(1), &lbl3(0), &lbl3(1), &lbl3(2), &lbl7}) c->setEnabled(false);
-    cmd_stop.setEnabled(true);
-    cmd_start.setEnabled(false);
-    for (Control* c : {&vsStd,
-                       &vsMin,
-                       &vsSek,
-                       &txtStd,
-                       &txtMin,
-                       &txtSek,
-                       &txtStd2,
-                       &txtMin2,
-                       &txtSek2,
-                       &vsStd2,
-                       &vsMin2,
-                       &vsSek2,
-                       &cmbmodus})
-        c->setEnabled(false);
+    run_.ask();
+    showRun();
 
     if (cmbmodus.text().empty()) {
         app_.messageBox(WindowId::Main, "Bitte wählen Sie einen Modus aus!");
@@ -137,43 +172,46 @@ void MainForm::cmd_start_Click() {
     }
     // The platform's answer may take a moment, in which the user may have
     // stopped the run or closed the window.
-    if (!cmd_stop.enabled() || app_.main() != this) return;
+    if (run_.state() != Run::State::Asking || app_.main() != this) return;
     app_.keepAwake(true);
 
-    heldSinceMs_.reset();
-    woke_ = false;
-    lastLookMs_ = app_.platform().monotonicMs();
-    lastLookWall_ = app_.platform().localNow();
+    run_.woke = false;
+    run_.lastLookMs = app_.platform().monotonicMs();
+    run_.lastLookWall = app_.platform().localNow();
 
     if (countdownMode()) {
+        run_.count(true);
         Timer1.setEnabled(true);
+        showRun();
         const std::int64_t hours = roundHalfEven(leadingNumber(txtStd.text()) * 3600);
         const std::int64_t minutes = roundHalfEven(leadingNumber(txtMin.text()) * 60);
         const double total = static_cast<double>(hours + minutes) + leadingNumber(txtSek.text());
         Timer1.setInterval(1000);
-        restSek = roundHalfEven(total);
-        countTotal_ = restSek;
-        countStartMs_ = lastLookMs_;
-        warnAhead_ = restSek > kWarnSeconds;
+        run_.restSek = roundHalfEven(total);
+        run_.countTotal = run_.restSek;
+        run_.countStartMs = run_.lastLookMs;
+        run_.warnAhead = run_.restSek > Run::kWarnSeconds;
         Label5.setText("Aktion wird gestartet");
         Label5.announce();
         // A run of a minute or less is warned of at once, with its own time.
-        if (!warnAhead_) app_.warn(cmbmodus.text(), restSek);
+        if (!run_.warnAhead) app_.warn(cmbmodus.text(), run_.restSek);
         return;
     }
 
-    const LocalDateTime now = lastLookWall_;
-    zielZeit = atTimeOfDay(now, wholeNumber(txtStd2), wholeNumber(txtMin2), wholeNumber(txtSek2));
-    if (secondsBetween(now, zielZeit) < 1) {
-        zielZeit = addDays(zielZeit, 1);
-        warnAhead_ = secondsBetween(now, zielZeit) > kWarnSeconds;
-        Timer1.setEnabled(true);
+    const LocalDateTime now = run_.lastLookWall;
+    LocalDateTime& target = run_.zielZeit;
+    target = atTimeOfDay(now, wholeNumber(txtStd2), wholeNumber(txtMin2), wholeNumber(txtSek2));
+    const bool tomorrow = secondsBetween(now, target) < 1;
+    if (tomorrow) target = addDays(target, 1);
+    run_.warnAhead = secondsBetween(now, target) > Run::kWarnSeconds;
+    run_.count(false);
+    Timer1.setEnabled(true);
+    showRun();
+    if (tomorrow) {
         app_.messageBox(WindowId::Main,
                         "Info: Sie haben eine Uhrzeit gewählt die nicht mehr den heutigen Tag entspricht!");
-    } else {
-        warnAhead_ = secondsBetween(now, zielZeit) > kWarnSeconds;
-        Timer1.setEnabled(true);
-        if (!warnAhead_) app_.warn(cmbmodus.text(), secondsBetween(now, zielZeit));
+    } else if (!run_.warnAhead) {
+        app_.warn(cmbmodus.text(), secondsBetween(now, target));
     }
 }
 
@@ -184,62 +222,36 @@ void MainForm::Timer1_Timer() {
 void MainForm::resumed() {
     // Before the run has started (the platform still being asked) or after it
     // has ended there is nothing to look at.
-    if (!Timer1.enabled() || !cmd_stop.enabled()) return;
-    woke_ = true;
+    if (!run_.waits()) return;
+    run_.woke = true;
     lookAtRun();
 }
 
-MainForm::Gap MainForm::gapSinceLastLook() {
-    // More than a few seconds between two ticks of a second: not a late tick
-    // of a busy desktop, but a computer that could not run the program.
-    const std::int64_t nowMs = app_.platform().monotonicMs();
-    const LocalDateTime wall = app_.platform().localNow();
-    Gap gap = woke_ ? Gap::WokeOnly : Gap::None;
-    if (nowMs - lastLookMs_ > kGapMs || secondsBetween(lastLookWall_, wall) * 1000 > kGapMs) gap = Gap::OnTheClocks;
-    woke_ = false;
-    lastLookMs_ = nowMs;
-    lastLookWall_ = wall;
-    return gap;
-}
-
-std::optional<std::int64_t> MainForm::heldSecondsLeft() {
-    if (!heldSinceMs_) return std::nullopt;
-    // Whole seconds gone, never rounded up: the action comes no sooner.
-    const std::int64_t held = (app_.platform().monotonicMs() - *heldSinceMs_) / 1000;
-    if (held >= kWarnSeconds) return std::nullopt;
-    return kWarnSeconds - held;
-}
-
 void MainForm::lookAtRun() {
-    const Gap gap = gapSinceLastLook();
-    // Windows tells of one wake twice; a word that follows the minute held for
-    // it at once holds no fresh one.
-    const bool sameWake =
-        gap == Gap::WokeOnly && heldSinceMs_ && app_.platform().monotonicMs() - *heldSinceMs_ <= kGapMs;
-    const bool interrupted = gap != Gap::None && !sameWake;
+    const std::int64_t nowMs = app_.platform().monotonicMs();
+    const bool interrupted = run_.look(nowMs, app_.platform().localNow());
     // Seconds to the run's own moment; the action is due at 0 or below.
     std::int64_t left = 0;
-    if (countdownMode()) {
+    if (run_.countdown()) {
         // Seconds elapsed since the start, to the nearest whole second.
-        const std::int64_t elapsedMs = std::max<std::int64_t>(0, app_.platform().monotonicMs() - countStartMs_);
+        const std::int64_t elapsedMs = std::max<std::int64_t>(0, app_.platform().monotonicMs() - run_.countStartMs);
         const std::int64_t e = (elapsedMs + 500) / 1000;
-        left = std::int64_t{countTotal_} + 1 - e;
+        left = std::int64_t{run_.countTotal} + 1 - e;
     } else {
-        left = secondsBetween(app_.platform().localNow(), zielZeit);
+        left = secondsBetween(app_.platform().localNow(), run_.zielZeit);
     }
 
     // A moment that came, or came near, while the computer could not act is
     // not acted on unseen: warned of again, and a minute to stop it.
-    if (interrupted && left <= kWarnSeconds) {
-        heldSinceMs_ = app_.platform().monotonicMs();
-        warnAhead_ = false;
-        app_.warn(cmbmodus.text(), kWarnSeconds);
+    if (interrupted && left <= Run::kWarnSeconds) {
+        run_.hold(app_.platform().monotonicMs());
+        app_.warn(cmbmodus.text(), Run::kWarnSeconds);
     }
-    const std::optional<std::int64_t> held = heldSecondsLeft();
-    if (!held) heldSinceMs_.reset();
+    const std::optional<std::int64_t> held = run_.heldSecondsLeft(app_.platform().monotonicMs());
+    if (!held) run_.release();
 
     if (held && *held >= left) {
-        if (countdownMode()) restSek = static_cast<std::int32_t>(std::max<std::int64_t>(0, left - 1));
+        if (run_.countdown()) run_.restSek = static_cast<std::int32_t>(std::max<std::int64_t>(0, left - 1));
         const std::string shown = "Countdown: " + clockText(*held);
         const bool news = Label5.text().rfind("Countdown: ", 0) != 0;
         Label5.setText(shown);
@@ -247,18 +259,18 @@ void MainForm::lookAtRun() {
         return;
     }
 
-    if (countdownMode()) {
+    if (run_.countdown()) {
         if (left <= 0) {
             fire();
             return;
         }
-        restSek = static_cast<std::int32_t>(left - 1);
-        Label5.setText("Countdown: " + clockText(restSek));
-        warnWithin(restSek);
+        run_.restSek = static_cast<std::int32_t>(left - 1);
+        Label5.setText("Countdown: " + clockText(run_.restSek));
+        warnWithin(run_.restSek);
         return;
     }
     // The same text each tick: news only the first time, when the run shows.
-    const std::string target = "Aktion am: " + app_.generalDate(zielZeit);
+    const std::string target = "Aktion am: " + app_.generalDate(run_.zielZeit);
     const bool news = Label5.text() != target;
     Label5.setText(target);
     if (news) Label5.announce();
@@ -270,16 +282,15 @@ void MainForm::lookAtRun() {
 }
 
 void MainForm::warnWithin(std::int64_t secondsLeft) {
-    if (!warnAhead_ || secondsLeft > kWarnSeconds) return;
-    warnAhead_ = false;
+    if (!run_.warnAhead || secondsLeft > Run::kWarnSeconds) return;
+    run_.warnAhead = false;
     app_.warn(cmbmodus.text(), secondsLeft);
 }
 
 void MainForm::fire() {
+    run_.fire();
     Timer1.setEnabled(false);
-    cmd_stop.setEnabled(false);
-    warnAhead_ = false;
-    heldSinceMs_.reset();
+    showRun();
     // Gone before the action, and awake no longer: a suspension must not be
     // held off by the run itself.
     app_.withdrawWarning();
@@ -289,21 +300,9 @@ void MainForm::fire() {
 }
 
 void MainForm::cmd_stop_Click() {
-    Label5.setForeColor(kStatusRed);
-    tblink.setEnabled(false);
-    tblink2.setEnabled(false);
-    cmd_stop.setEnabled(false);
-    cmd_start.setEnabled(true);
-    if (countdownMode()) {
-        for (Control* c : {&vsStd, &vsMin, &vsSek, &txtStd, &txtMin, &txtSek, &lbl3(0), &lbl3(1), &lbl3(2)})
-            c->setEnabled(true);
-    } else {
-        for (Control* c : {&txtStd2, &txtMin2, &txtSek2, &vsStd2, &vsMin2, &vsSek2, &lbl7}) c->setEnabled(true);
-    }
-    for (Control* c : {&opt(0), &opt(1), &cmbmodus}) c->setEnabled(true);
+    run_.rest();
     Timer1.setEnabled(false);
-    warnAhead_ = false;
-    heldSinceMs_.reset();
+    showRun();
     app_.withdrawWarning();
     app_.keepAwake(false);
     Label5.setText("Aktion gestoppt.");

@@ -1,5 +1,5 @@
 // The main window: time entry, mode switch, run control and the hand-over to
-// the power action. Holds the run state restSek and zielZeit.
+// the power action. Its run is a Run; the controls show the run's state.
 #pragma once
 
 #include <array>
@@ -10,10 +10,13 @@
 
 #include "datetime.hpp"
 #include "form.hpp"
+#include "run.hpp"
 
 namespace tarvix {
 
 class MainForm : public Form {
+    Run run_;
+
 public:
     explicit MainForm(App& app);
 
@@ -29,10 +32,11 @@ public:
     Control& opt(int index) { return *opt_[index]; }
     Control& lbl3(int index) { return *lbl3_[index]; }
 
+    const Run& run() const { return run_; }
     // Seconds still to count in countdown mode.
-    std::int32_t restSek = 0;
+    std::int32_t& restSek = run_.restSek;
     // The target moment in clock-time mode.
-    LocalDateTime zielZeit{};
+    LocalDateTime& zielZeit = run_.zielZeit;
 
     void load() override;
     // The computer woke: the run is looked at at once, as after a tick that
@@ -69,31 +73,22 @@ private:
     // A time field gets its spinner's text; other controls are left alone.
     void writeSpinnerText(Control& c);
     void fire();
+    // The scheduling mode chosen by the option buttons; a run keeps its own.
     bool countdownMode() { return opt(0).selected(); }
 
-    // The countdown is measured against the monotonic clock from its start, so
-    // late or dropped ticks do not delay the action.
-    std::int32_t countTotal_ = 0;
-    std::int64_t countStartMs_ = 0;
-    // The run had more than a minute to go at its start and has not warned yet.
-    bool warnAhead_ = false;
+    // What each control shows of the run, and the one place that sets it.
+    enum class Part { Start, Stop, Setup, CountdownTime, ClockTime };
+    struct Shows {
+        Control* control;
+        Part part;
+    };
+    std::array<Shows, 2 * std::size(kTimeFields) + 9> shows_{};
+    void showRun();
+
     // Warns once, on the first tick with a minute or less to go.
     void warnWithin(std::int64_t secondsLeft);
 
-    // Where both clocks stood at the last look at the run: a gap of more than
-    // a few seconds on either means the computer could not run it meanwhile
-    // (asleep, frozen, or the wall clock set forward).
-    std::int64_t lastLookMs_ = 0;
-    LocalDateTime lastLookWall_{};
-    bool woke_ = false;  // the platform said so since the last look
-    enum class Gap { None, WokeOnly, OnTheClocks };
-    Gap gapSinceLastLook();
-    // After such a gap the run does not act within a minute of it: the
-    // monotonic moment that minute began, while it holds the action.
-    std::optional<std::int64_t> heldSinceMs_;
     void lookAtRun();
-    // Seconds until the held action may come; nullopt when none is held.
-    std::optional<std::int64_t> heldSecondsLeft();
 };
 
 }  // namespace tarvix

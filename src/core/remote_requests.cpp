@@ -34,7 +34,7 @@ std::size_t mainRow(std::string_view name, int index = -1) {
 
 RemoteRequests::RunKey RemoteRequests::runKey() const {
     const MainForm* m = app_.main();
-    return {app_.generation(WindowId::Main), m ? m->Timer1.armCount() : 0u};
+    return {app_.generation(WindowId::Main), m ? m->run().starts() : 0u};
 }
 
 std::string isoText(const LocalDateTime& t) {
@@ -44,11 +44,17 @@ std::string isoText(const LocalDateTime& t) {
 RunState RemoteRequests::runState() const {
     MainForm* m = app_.main();
     if (!m || app_.ended()) return RunState::Idle;
-    if (m->Timer1.enabled()) return RunState::Waiting;
-    // "Stoppen" stands between the click on "Starten" and the run's first
-    // timer: the question to the system, or a box of the start.
-    if (m->cmd_stop.enabled()) return RunState::Asking;
-    if (!m->cmd_start.enabled()) return RunState::Firing;
+    switch (m->run().state()) {
+        case Run::State::Counting:
+        case Run::State::Holding:
+            return RunState::Waiting;
+        case Run::State::Asking:
+            return RunState::Asking;
+        case Run::State::Firing:
+            return RunState::Firing;
+        case Run::State::AtRest:
+            break;
+    }
     return RunState::Idle;
 }
 
@@ -59,8 +65,9 @@ std::string RemoteRequests::statusText() const {
     const std::string mode = quoted(m->cmbmodus.text());
     if (s == RunState::Asking) return mode + " wird gestartet";
     if (s == RunState::Firing) return mode + " wird ausgeführt";
-    if (m->opt(0).selected()) return mode + " in " + clockText(m->restSek);
-    return mode + " um " + timeText(m->zielZeit) + " am " + germanDate(m->zielZeit);
+    const Run& run = m->run();
+    if (run.countdown()) return mode + " in " + clockText(run.restSek);
+    return mode + " um " + timeText(run.zielZeit) + " am " + germanDate(run.zielZeit);
 }
 
 Reply RemoteRequests::handle(const Request& r) {
@@ -133,16 +140,17 @@ bool RemoteRequests::refresh() {
     State next;
     if (runState() == RunState::Waiting) {
         MainForm* m = app_.main();
+        const Run& run = m->run();
         next.waiting = true;
         next.mode = m->cmbmodus.text();
-        if (!m->opt(0).selected()) {
-            next.moment = isoText(m->zielZeit);
+        if (!run.countdown()) {
+            next.moment = isoText(run.zielZeit);
         } else if (state_.waiting && run_ == runKey()) {
             // A countdown's moment stays as reckoned at its start; the wall
             // clock's steps do not move it.
             next.moment = state_.moment;
         } else {
-            next.moment = isoText(fromSerialSeconds(toSerialSeconds(app_.platform().localNow()) + m->restSek));
+            next.moment = isoText(fromSerialSeconds(toSerialSeconds(app_.platform().localNow()) + run.restSek));
         }
     }
     run_ = runKey();

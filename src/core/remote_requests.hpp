@@ -59,7 +59,7 @@ public:
     const State& state() const { return state_; }
 
 private:
-    // One run of one main window: its Timer1 is started once a run.
+    // One run of one main window: the window's generation and the run's starts.
     using RunKey = std::pair<unsigned, unsigned>;
     RunKey runKey() const;
 

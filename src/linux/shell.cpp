@@ -35,19 +35,20 @@ int Shell::run() {
 }
 
 void Shell::fail() noexcept {
-    if (std::exchange(failed_, true)) return;
-    try {
-        // What the windows show can no longer be trusted; they go at once, and
-        // are deleted with the shell, not under a handler that may still run.
-        windows_.forEach([](FormWidget& w) { w.retire(); });
-        QMessageBox box(
-            QMessageBox::Critical, QStringLiteral(TARVIX_TITLE), qs(failureText(Failure::Unexpected)), QMessageBox::Ok);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
-    } catch (...) {
-        // Not even the box could be shown: the exit code alone tells.
-    }
-    if (looping_) QCoreApplication::exit(kFailedExitCode);
+    failOnce(
+        failed_,
+        [this] { windows_.forEach([](FormWidget& w) { w.retire(); }); },
+        [] {
+            QMessageBox box(QMessageBox::Critical,
+                            QStringLiteral(TARVIX_TITLE),
+                            qs(failureText(Failure::Unexpected)),
+                            QMessageBox::Ok);
+            box.setTextFormat(Qt::PlainText);
+            box.exec();
+        },
+        [this] {
+            if (looping_) QCoreApplication::exit(kFailedExitCode);
+        });
 }
 
 void Shell::sync() {
@@ -78,14 +79,12 @@ void Shell::firstPainted(WindowId id) {
 }
 
 void Shell::prepareMain() {
-    if (preparedMain_ || app_.loaded(WindowId::Main) || app_.ended()) return;
-    // The window as the layout table has it at design time; the core's state,
-    // its Load handler's presets included, comes when the core loads it.
-    const Form design(app_, windowSpec(WindowId::Main));
-    auto w = std::make_unique<FormWidget>(*this, WindowId::Main, 0);
-    w->build(design);
-    w->prepare();
-    preparedMain_ = std::move(w);
+    tarvix::prepareMain(app_, preparedMain_, [this](const Form& design) {
+        auto w = std::make_unique<FormWidget>(*this, WindowId::Main, 0);
+        w->build(design);
+        w->prepare();
+        return w;
+    });
 }
 
 void Shell::retire(FormWidget& window) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "dpi.hpp"
+#include "placement.hpp"
 #include "shell.hpp"
 #include "text.hpp"
 
@@ -137,14 +138,15 @@ void FormWindow::place() {
     RECT r = windowRectForClient(client, style_, exStyle_, dpi_);
     const int width = r.right - r.left;
     const int height = r.bottom - r.top;
-    if (ws.placement == Placement::CenterScreen) {
-        MONITORINFO mi{};
-        mi.cbSize = sizeof mi;
-        GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY), &mi);
-        r.left = mi.rcMonitor.left + (mi.rcMonitor.right - mi.rcMonitor.left - width) / 2;
-        r.top = mi.rcMonitor.top + (mi.rcMonitor.bottom - mi.rcMonitor.top - height) / 2;
-    }
-    SetWindowPos(hwnd_, nullptr, r.left, r.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY), &mi);
+    const auto rect = [](const RECT& x) { return ScreenRect{x.left, x.top, x.right - x.left, x.bottom - x.top}; };
+    const ScreenRect screen = rect(mi.rcMonitor);
+    // A fixed place is the client area's; the frame goes around it.
+    const ScreenRect placed = keepInside(
+        wantedPlace(ws.placement, r.left - screen.left, r.top - screen.top, width, height, screen), rect(mi.rcWork));
+    SetWindowPos(hwnd_, nullptr, placed.left, placed.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // --- showing and hiding ---

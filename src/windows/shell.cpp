@@ -80,18 +80,17 @@ void Shell::sync() {
 }
 
 void Shell::fail(const std::exception_ptr& why) noexcept {
-    if (failed_) return;
-    failed_ = true;
-    // The windows show a state that can no longer be trusted; they go out of
-    // sight at once and are destroyed with the shell, not under a procedure of
-    // theirs that may still be running.
-    windows_.forEach([](FormWindow& w) { w.retire(); });
-    tellUser(failureOf(why));
-    // After the box: WM_QUIT would end its own loop at once.
-    if (!quitPosted_) {
-        quitPosted_ = true;
-        PostQuitMessage(kFailedExitCode);
-    }
+    failOnce(
+        failed_,
+        [this] { windows_.forEach([](FormWindow& w) { w.retire(); }); },
+        [&why] { tellUser(failureOf(why)); },
+        [this] {
+            // After the box: WM_QUIT would end its own loop at once.
+            if (!quitPosted_) {
+                quitPosted_ = true;
+                PostQuitMessage(kFailedExitCode);
+            }
+        });
 }
 
 void Shell::firstFrameShown() {
@@ -102,11 +101,8 @@ void Shell::firstFrameShown() {
 }
 
 void Shell::prepareMain() {
-    if (preparedMain_ || app_.loaded(WindowId::Main) || app_.ended()) return;
-    // The window as the layout table has it at design time; the core's state,
-    // its Load handler's presets included, comes when the core loads it.
-    const Form design(app_, windowSpec(WindowId::Main));
-    preparedMain_ = FormWindow::create(*this, design, 0);
+    tarvix::prepareMain(
+        app_, preparedMain_, [this](const Form& design) { return FormWindow::create(*this, design, 0); });
 }
 
 void Shell::modalBegins(std::optional<WindowId> ownerId) {

@@ -21,7 +21,7 @@ void PrintTo(const Reply& r, std::ostream* os) {
 namespace tarvix::test {
 namespace {
 
-enum class At { Rest, Asking, WaitingCountdown, WaitingClockTime, Firing };
+enum class At { Rest, Asking, WaitingCountdown, WaitingClockTime, Held, Firing };
 
 Request startRequest(bool countdown, int h, int m, int s, std::string mode = {}) {
     Request r;
@@ -74,6 +74,17 @@ protected:
                 chooseClockTime();
                 enterClockTime("23", "30", "00");
                 click("cmd_start");
+                once();
+                break;
+            case At::Held:
+                // The computer slept past the moment: the action waits a minute.
+                selectMode("Neustart");
+                enterTimes("0", "10", "00");
+                click("cmd_start");
+                runFor(1999);
+                fake.moveWallClock(20 * 60 * 1000);
+                fake.moveMonotonicClock(20 * 60 * 1000);
+                runFor(1);
                 once();
                 break;
             case At::Firing:
@@ -141,6 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{"stop asking", At::Asking, K::Stop, {0, "Aktion gestoppt."}, RunState::Idle},
         StateCase{"stop countdown", At::WaitingCountdown, K::Stop, {0, "Aktion gestoppt."}, RunState::Idle},
         StateCase{"stop clock time", At::WaitingClockTime, K::Stop, {0, "Aktion gestoppt."}, RunState::Idle},
+        StateCase{"stop in the held minute", At::Held, K::Stop, {0, "Aktion gestoppt."}, RunState::Idle},
         StateCase{"stop firing",
                   At::Firing,
                   K::Stop,
@@ -167,6 +179,17 @@ INSTANTIATE_TEST_SUITE_P(
                   K::Start,
                   {1, "Es steht schon eine Aktion an: „Standby“ wird ausgeführt."},
                   RunState::Firing}));
+
+TEST_F(Remote, TheHeldMinuteIsAWaitingRunThatAStartDoesNotReplace) {
+    inState(At::Held, [&] {
+        EXPECT_EQ(remote.runState(), RunState::Waiting);
+        EXPECT_EQ(remote.status().code, 0);
+        EXPECT_EQ(remote.start(startRequest(true, 0, 5, 0, "Ruhezustand")).code, 1);
+    });
+    EXPECT_EQ(text("cmbmodus"), "Neustart");
+    EXPECT_TRUE(running());
+    EXPECT_TRUE(fake.performed.empty());
+}
 
 // --- a start is a click on "Starten" ---
 
