@@ -2,7 +2,7 @@
 
 #include "log_categories.hpp"
 
-namespace tarvix::linux::bus {
+namespace tarvix::freedesktop::bus {
 
 const BusLocator& daemon() {
     static const BusLocator l{QStringLiteral("org.freedesktop.DBus"),
@@ -61,4 +61,4 @@ const BusLocator& notifications() {
     return l;
 }
 
-}  // namespace tarvix::linux::bus
+}  // namespace tarvix::freedesktop::bus

@@ -6,7 +6,7 @@
 #include <QLoggingCategory>
 #include <QString>
 
-namespace tarvix::linux {
+namespace tarvix::freedesktop {
 
 struct BusLocator {
     QString service, path, interface;
@@ -36,4 +36,4 @@ const BusLocator& powerManagement();
 const BusLocator& notifications();
 
 }  // namespace bus
-}  // namespace tarvix::linux
+}  // namespace tarvix::freedesktop

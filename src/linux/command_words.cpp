@@ -1,6 +1,6 @@
 #include "command_words.hpp"
 
-namespace tarvix::linux {
+namespace tarvix::freedesktop {
 namespace {
 
 bool isBlank(char c) {
@@ -55,4 +55,4 @@ std::string quoteWord(const std::string& word) {
     return quoted + "'";
 }
 
-}  // namespace tarvix::linux
+}  // namespace tarvix::freedesktop

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace tarvix::linux {
+namespace tarvix::freedesktop {
 
 // The words of the line; nullopt when a quote is left open or no word is there.
 std::optional<std::vector<std::string>> splitCommandLine(const std::string& line);
@@ -15,4 +15,4 @@ std::optional<std::vector<std::string>> splitCommandLine(const std::string& line
 // A word that splitCommandLine gives back unchanged as one word.
 std::string quoteWord(const std::string& word);
 
-}  // namespace tarvix::linux
+}  // namespace tarvix::freedesktop

@@ -12,7 +12,7 @@
 
 Q_LOGGING_CATEGORY(lcChannel, "tarvix.channel")
 
-namespace tarvix::linux {
+namespace tarvix::freedesktop {
 namespace {
 
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
@@ -195,4 +195,4 @@ QString ControlChannel::introspect(const QString&) const {
         "<method name=\"Introspect\"><arg type=\"s\" direction=\"out\"/></method></interface>");
 }
 
-}  // namespace tarvix::linux
+}  // namespace tarvix::freedesktop

@@ -16,7 +16,7 @@ namespace tarvix::qt {
 class Shell;
 }
 
-namespace tarvix::linux {
+namespace tarvix::freedesktop {
 
 inline constexpr const char* kChannelName = TARVIX_APP_ID;
 inline constexpr const char* kChannelInterface = TARVIX_APP_ID;
@@ -55,4 +55,4 @@ private:
     bool registered_ = false;
 };
 
-}  // namespace tarvix::linux
+}  // namespace tarvix::freedesktop

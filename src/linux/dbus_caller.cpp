@@ -3,7 +3,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QEventLoop>
 
-namespace tarvix::linux {
+namespace tarvix::freedesktop {
 
 QDBusMessage DBusCaller::message(const BusLocator& at, const QString& method, const QVariantList& args) {
     QDBusMessage m = QDBusMessage::createMethodCall(at.service, at.path, at.interface, method);
@@ -97,4 +97,4 @@ void DBusCaller::logFailure(const BusLocator& at, const QString& method, const Q
                                 << "failed:" << answer.errorName() << answer.errorMessage();
 }
 
-}  // namespace tarvix::linux
+}  // namespace tarvix::freedesktop

@@ -18,7 +18,7 @@
 #include "bus_locator.hpp"
 #include "platform.hpp"
 
-namespace tarvix::linux {
+namespace tarvix::freedesktop {
 
 class DBusCaller {
 public:
@@ -67,4 +67,4 @@ private:
     int timeoutMs_;
 };
 
-}  // namespace tarvix::linux
+}  // namespace tarvix::freedesktop

@@ -2,7 +2,7 @@
 
 #include "log_categories.hpp"
 
-namespace tarvix::linux {
+namespace tarvix::freedesktop {
 namespace {
 
 struct Call {
@@ -58,4 +58,4 @@ std::optional<Performed> endSessionThroughDesktop(const DBusCaller& sessionBus, 
     return std::nullopt;
 }
 
-}  // namespace tarvix::linux
+}  // namespace tarvix::freedesktop

@@ -9,7 +9,7 @@
 
 #include "dbus_caller.hpp"
 
-namespace tarvix::linux {
+namespace tarvix::freedesktop {
 
 enum class SessionEnd { LogOut, PowerOff, Restart };
 
@@ -20,4 +20,4 @@ enum class SessionEnd { LogOut, PowerOff, Restart };
 // nullopt when no session manager owns its name.
 std::optional<Performed> endSessionThroughDesktop(const DBusCaller& sessionBus, SessionEnd end);
 
-}  // namespace tarvix::linux
+}  // namespace tarvix::freedesktop

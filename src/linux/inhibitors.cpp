@@ -15,7 +15,7 @@
 #include "dbus_caller.hpp"
 #include "log_categories.hpp"
 
-namespace tarvix::linux {
+namespace tarvix::freedesktop {
 namespace {
 
 const QString kWho = QStringLiteral("Tarvix");
@@ -178,4 +178,4 @@ bool Inhibitors::settled() const {
     return !state_->idleAsked && !state_->desktopAsked;
 }
 
-}  // namespace tarvix::linux
+}  // namespace tarvix::freedesktop

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-namespace tarvix::linux {
+namespace tarvix::freedesktop {
 
 class Inhibitors {
 public:
@@ -39,4 +39,4 @@ private:
     std::shared_ptr<State> state_;
 };
 
-}  // namespace tarvix::linux
+}  // namespace tarvix::freedesktop

@@ -13,7 +13,7 @@
 #include "control_channel.hpp"
 #include "dbus_caller.hpp"
 
-namespace tarvix::linux {
+namespace tarvix::freedesktop {
 namespace {
 
 const char* const kNotRunning = "Tarvix läuft nicht.";
@@ -125,4 +125,4 @@ std::vector<std::string> programArguments(int argc, char** argv) {
     return out;
 }
 
-}  // namespace tarvix::linux
+}  // namespace tarvix::freedesktop

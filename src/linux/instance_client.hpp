@@ -8,7 +8,7 @@
 
 #include "remote_requests.hpp"
 
-namespace tarvix::linux {
+namespace tarvix::freedesktop {
 
 // How long an instance may take to answer before it counts as hung.
 inline constexpr int kAnswerWithinMs = 2000;
@@ -22,4 +22,4 @@ Reply askInstance(const Request& r);
 // the program's arguments, which follow argv[0].
 std::vector<std::string> programArguments(int argc, char** argv);
 
-}  // namespace tarvix::linux
+}  // namespace tarvix::freedesktop

@@ -24,7 +24,7 @@
 #include "logind.hpp"
 #include "programs.hpp"
 
-namespace tarvix::linux {
+namespace tarvix::freedesktop {
 namespace {
 
 // What each action means here: the logind call, and the Can* method that
@@ -259,4 +259,4 @@ void LinuxPlatform::withdrawWarning() {
     if (notifications_) notifications_->withdraw();
 }
 
-}  // namespace tarvix::linux
+}  // namespace tarvix::freedesktop

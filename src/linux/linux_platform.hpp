@@ -21,7 +21,7 @@
 #include "platform.hpp"
 #include "sleep_watch.hpp"
 
-namespace tarvix::linux {
+namespace tarvix::freedesktop {
 
 class LinuxPlatform : public Platform {
 public:
@@ -110,4 +110,4 @@ private:
     std::function<void()> warningChosen_;
 };
 
-}  // namespace tarvix::linux
+}  // namespace tarvix::freedesktop

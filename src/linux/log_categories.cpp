@@ -1,6 +1,6 @@
 #include "log_categories.hpp"
 
-namespace tarvix::linux {
+namespace tarvix::freedesktop {
 
 Q_LOGGING_CATEGORY(lcPower, "tarvix.power")
 Q_LOGGING_CATEGORY(lcDesktop, "tarvix.desktop")
@@ -8,4 +8,4 @@ Q_LOGGING_CATEGORY(lcNotify, "tarvix.notify")
 Q_LOGGING_CATEGORY(lcProcess, "tarvix.process")
 Q_LOGGING_CATEGORY(lcBus, "tarvix.bus")
 
-}  // namespace tarvix::linux
+}  // namespace tarvix::freedesktop

@@ -4,7 +4,7 @@
 
 #include <QLoggingCategory>
 
-namespace tarvix::linux {
+namespace tarvix::freedesktop {
 
 Q_DECLARE_LOGGING_CATEGORY(lcPower)    // logind: power actions, the own session, sleep and wake
 Q_DECLARE_LOGGING_CATEGORY(lcDesktop)  // the desktop's session managers, portal and power manager
@@ -12,4 +12,4 @@ Q_DECLARE_LOGGING_CATEGORY(lcNotify)   // the notification server
 Q_DECLARE_LOGGING_CATEGORY(lcProcess)  // programs started for the user
 Q_DECLARE_LOGGING_CATEGORY(lcBus)      // the bus daemon itself
 
-}  // namespace tarvix::linux
+}  // namespace tarvix::freedesktop

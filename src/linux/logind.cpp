@@ -4,7 +4,7 @@
 
 #include <QDBusObjectPath>
 
-namespace tarvix::linux {
+namespace tarvix::freedesktop {
 namespace {
 
 QString objectPath(const QDBusMessage& reply) {
@@ -68,4 +68,4 @@ Performed Logind::terminateSession() const {
     return session(QStringLiteral("Terminate"));
 }
 
-}  // namespace tarvix::linux
+}  // namespace tarvix::freedesktop

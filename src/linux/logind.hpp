@@ -9,7 +9,7 @@
 
 #include "dbus_caller.hpp"
 
-namespace tarvix::linux {
+namespace tarvix::freedesktop {
 
 class Logind {
 public:
@@ -39,4 +39,4 @@ private:
     DBusCaller bus_;
 };
 
-}  // namespace tarvix::linux
+}  // namespace tarvix::freedesktop

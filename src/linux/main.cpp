@@ -29,7 +29,7 @@ int printed(const tarvix::Reply& r) {
 
 int main(int argc, char** argv) {
     using tarvix::Request;
-    const auto words = tarvix::linux::programArguments(argc, argv);
+    const auto words = tarvix::freedesktop::programArguments(argc, argv);
     const tarvix::Parsed parsed = tarvix::parseArguments(words);
     if (!parsed.request) {
         std::fprintf(stderr, "tarvix: %s\n„tarvix --help“ nennt die möglichen Argumente.\n", parsed.error.c_str());
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     if (request.kind == Request::Kind::Status || request.kind == Request::Kind::Stop) {
         // Only a question to the running instance: no display, no window.
         const QCoreApplication client(qtArgc, qtArgv);
-        return printed(tarvix::linux::askInstance(request));
+        return printed(tarvix::freedesktop::askInstance(request));
     }
 
     if (!tarvix::qt::findDisplay()) {
@@ -73,15 +73,15 @@ int main(int argc, char** argv) {
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&toolkitTexts);
 
-    tarvix::linux::LinuxPlatform platform;
+    tarvix::freedesktop::LinuxPlatform platform;
     tarvix::App app(platform);
     tarvix::qt::Shell shell(app);
     platform.setModalHost(&shell);
     // One instance a session: a second start hands its request over and ends.
-    tarvix::linux::ControlChannel channel(shell, app);
-    if (channel.claim() == tarvix::linux::ControlChannel::Claim::Taken) {
+    tarvix::freedesktop::ControlChannel channel(shell, app);
+    if (channel.claim() == tarvix::freedesktop::ControlChannel::Claim::Taken) {
         platform.setModalHost(nullptr);
-        return printed(tarvix::linux::askInstance(request));
+        return printed(tarvix::freedesktop::askInstance(request));
     }
     qtApp.onFailure = [&shell] { shell.fail(); };
     platform.onWarningCancelled([&shell] { shell.forward([](tarvix::App& a) { a.warningCancelled(); }); });

@@ -14,7 +14,7 @@
 #include "log_categories.hpp"
 #include "tarvix_version.h"
 
-namespace tarvix::linux {
+namespace tarvix::freedesktop {
 namespace {
 
 const QString kCancelKey = QStringLiteral("cancel");
@@ -220,4 +220,4 @@ void Notifications::closed(uint id, uint /*reason*/) {
     closedByServer_ = id;
 }
 
-}  // namespace tarvix::linux
+}  // namespace tarvix::freedesktop

@@ -19,7 +19,7 @@
 #include <functional>
 #include <vector>
 
-namespace tarvix::linux {
+namespace tarvix::freedesktop {
 
 class Notifications : public QObject {
     Q_OBJECT
@@ -91,4 +91,4 @@ private:
     std::function<void(const QString&)> chosen_;
 };
 
-}  // namespace tarvix::linux
+}  // namespace tarvix::freedesktop

@@ -5,7 +5,7 @@
 
 #include "command_words.hpp"
 
-namespace tarvix::linux {
+namespace tarvix::freedesktop {
 namespace {
 
 // Preferred first: the desktops' own tools after the one closest to msinfo32.
@@ -41,4 +41,4 @@ std::string systemInfoCommand(std::string_view searchPath) {
     return {};
 }
 
-}  // namespace tarvix::linux
+}  // namespace tarvix::freedesktop

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace tarvix::linux {
+namespace tarvix::freedesktop {
 
 // The full path of an executable file `name` in the first absolute folder of
 // searchPath (folders separated by ':') that has one; empty when none does.
@@ -16,4 +16,4 @@ std::string findOnPath(std::string_view name, std::string_view searchPath);
 // (quoted when its path has blanks or quotes); empty when there is none.
 std::string systemInfoCommand(std::string_view searchPath);
 
-}  // namespace tarvix::linux
+}  // namespace tarvix::freedesktop

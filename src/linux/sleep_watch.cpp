@@ -5,7 +5,7 @@
 #include "bus_locator.hpp"
 #include "log_categories.hpp"
 
-namespace tarvix::linux {
+namespace tarvix::freedesktop {
 namespace {
 
 const QString kSignal = QStringLiteral("PrepareForSleep");
@@ -31,4 +31,4 @@ void SleepWatch::prepareForSleep(bool start) {
     if (!start && woke_) woke_();
 }
 
-}  // namespace tarvix::linux
+}  // namespace tarvix::freedesktop

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace tarvix::linux {
+namespace tarvix::freedesktop {
 
 class SleepWatch : public QObject {
     Q_OBJECT
@@ -30,4 +30,4 @@ private:
     bool listening_ = false;
 };
 
-}  // namespace tarvix::linux
+}  // namespace tarvix::freedesktop

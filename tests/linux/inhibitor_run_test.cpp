@@ -108,7 +108,7 @@ std::unique_ptr<DBusMock> powerManager(Service how) {
 
 // The program as main() makes it, on the real platform.
 struct Program {
-    linux::LinuxPlatform platform;
+    freedesktop::LinuxPlatform platform;
     App app{platform};
     qt::Shell shell{app};
 

@@ -136,7 +136,7 @@ private slots:
         std::vector<std::unique_ptr<DBusMock>> others;
         if (c.setUp) c.setUp(*logind, others);
 
-        linux::LinuxPlatform platform;
+        freedesktop::LinuxPlatform platform;
         platform.setReplyTimeout(c.replyTimeoutMs);
         // The mocks answer the question at once; a loaded machine must not
         // turn that into "unknown".

@@ -29,7 +29,7 @@
 #include "tarvix_version.h"
 #include "test_main.hpp"
 
-using tarvix::linux::LinuxPlatform;
+using tarvix::freedesktop::LinuxPlatform;
 using Words = std::optional<std::vector<std::string>>;
 Q_DECLARE_METATYPE(Words)
 
@@ -150,7 +150,7 @@ private slots:
     void splitsCommandLines() {
         QFETCH(QString, line);
         QFETCH(Words, words);
-        QCOMPARE(tarvix::linux::splitCommandLine(line.toStdString()), words);
+        QCOMPARE(tarvix::freedesktop::splitCommandLine(line.toStdString()), words);
     }
 
     void quotedWordSplitsBackToItself_data() {
@@ -162,7 +162,7 @@ private slots:
     void quotedWordSplitsBackToItself() {
         QFETCH(QString, word);
         const std::string w = word.toStdString();
-        QCOMPARE(tarvix::linux::splitCommandLine(tarvix::linux::quoteWord(w) + " next"),
+        QCOMPARE(tarvix::freedesktop::splitCommandLine(tarvix::freedesktop::quoteWord(w) + " next"),
                  Words(std::vector<std::string>{w, "next"}));
     }
 
@@ -283,10 +283,10 @@ private slots:
         writeFile(path("a/tool"), false);
         writeFile(path("b/tool"), true);
         const std::string search = (path("a") + ":" + path("b")).toStdString();
-        QCOMPARE(tarvix::linux::findOnPath("tool", search), path("b/tool").toStdString());
-        QCOMPARE(tarvix::linux::findOnPath("b/tool", dir_->path().toStdString()), std::string());
-        QCOMPARE(tarvix::linux::findOnPath("", search), std::string());
-        QCOMPARE(tarvix::linux::findOnPath("tool", ""), std::string());
+        QCOMPARE(tarvix::freedesktop::findOnPath("tool", search), path("b/tool").toStdString());
+        QCOMPARE(tarvix::freedesktop::findOnPath("b/tool", dir_->path().toStdString()), std::string());
+        QCOMPARE(tarvix::freedesktop::findOnPath("", search), std::string());
+        QCOMPARE(tarvix::freedesktop::findOnPath("tool", ""), std::string());
     }
 
     // --- links and message boxes ---

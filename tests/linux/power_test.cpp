@@ -181,7 +181,7 @@ private:
 struct LogCase {
     const char* name;
     const char* category;
-    std::function<void(DBusMock& logind, tarvix::linux::LinuxPlatform& platform)> act;
+    std::function<void(DBusMock& logind, tarvix::freedesktop::LinuxPlatform& platform)> act;
     std::vector<QStringList> lines;
 };
 
@@ -190,14 +190,14 @@ const QString kAccessDenied = "org.freedesktop.DBus.Error.AccessDenied";
 const LogCase kLogCases[] = {
     {"logind refuses to power off",
      "tarvix.power",
-     [](DBusMock& logind, tarvix::linux::LinuxPlatform& platform) {
+     [](DBusMock& logind, tarvix::freedesktop::LinuxPlatform& platform) {
          logind.refuse(kManager, "PowerOff", "b");
          QCOMPARE(platform.perform(PowerKind::PowerOff), Performed::Refused);
      },
      {{kManager + ".PowerOff", kAccessDenied, "Zugriff verweigert"}}},
     {"logind does not answer a suspend",
      "tarvix.power",
-     [](DBusMock& logind, tarvix::linux::LinuxPlatform& platform) {
+     [](DBusMock& logind, tarvix::freedesktop::LinuxPlatform& platform) {
          logind.addMethod(kManager, "Suspend", "b", "", kHang);
          platform.setReplyTimeout(kShortTimeoutMs);
          QCOMPARE(platform.perform(PowerKind::Standby), Performed::NoAnswer);
@@ -205,14 +205,14 @@ const LogCase kLogCases[] = {
      {{kManager + ".Suspend", "org.freedesktop.DBus.Error.NoReply"}}},
     {"no logind on the bus",
      "tarvix.power",
-     [](DBusMock& logind, tarvix::linux::LinuxPlatform& platform) {
+     [](DBusMock& logind, tarvix::freedesktop::LinuxPlatform& platform) {
          logind.stop();
          QCOMPARE(platform.perform(PowerKind::Hibernate), Performed::Refused);
      },
      {{kManager + ".Hibernate", "org.freedesktop.DBus.Error.ServiceUnknown"}}},
     {"logind knows no session to lock",
      "tarvix.power",
-     [](DBusMock& logind, tarvix::linux::LinuxPlatform& platform) {
+     [](DBusMock& logind, tarvix::freedesktop::LinuxPlatform& platform) {
          logind.refuse(kManager, "GetSessionByPID", "u");
          logind.refuse(kManager, "GetSession", "s");
          QCOMPARE(platform.perform(PowerKind::Lock), Performed::Refused);
@@ -222,14 +222,14 @@ const LogCase kLogCases[] = {
       {"no session", "Lock"}}},
     {"the session refuses to lock",
      "tarvix.power",
-     [](DBusMock& logind, tarvix::linux::LinuxPlatform& platform) {
+     [](DBusMock& logind, tarvix::freedesktop::LinuxPlatform& platform) {
          logind.refuse(kSessionInterface, "Lock", "", kSession);
          QCOMPARE(platform.perform(PowerKind::Lock), Performed::Refused);
      },
      {{kSessionInterface + ".Lock", kSession, kAccessDenied}}},
     {"logind refuses the idle inhibitor",
      "tarvix.power",
-     [](DBusMock& logind, tarvix::linux::LinuxPlatform& platform) {
+     [](DBusMock& logind, tarvix::freedesktop::LinuxPlatform& platform) {
          logind.refuse(kManager, "Inhibit", "ssss");
          platform.keepAwake(true);
          QTRY_VERIFY(platform.inhibitors().settled());
@@ -239,7 +239,7 @@ const LogCase kLogCases[] = {
      {{kManager + ".Inhibit", kAccessDenied}}},
     {"the desktop keeps its session",
      "tarvix.desktop",
-     [](DBusMock&, tarvix::linux::LinuxPlatform& platform) {
+     [](DBusMock&, tarvix::freedesktop::LinuxPlatform& platform) {
          auto gnome = sessionManager(kGnome);
          gnome->refuse(kGnome, "Logout", "u");
          QCOMPARE(platform.perform(PowerKind::LogOff), Performed::Refused);
@@ -247,7 +247,7 @@ const LogCase kLogCases[] = {
      {{kGnome + ".Logout", kAccessDenied}}},
     {"the desktop does not answer a restart",
      "tarvix.desktop",
-     [](DBusMock&, tarvix::linux::LinuxPlatform& platform) {
+     [](DBusMock&, tarvix::freedesktop::LinuxPlatform& platform) {
          auto gnome = sessionManager(kGnome);
          gnome->addMethod(kGnome, "RequestReboot", "", "", kHang);
          platform.setReplyTimeout(kShortTimeoutMs);
@@ -256,13 +256,13 @@ const LogCase kLogCases[] = {
      {{kGnome + ".RequestReboot", "org.freedesktop.DBus.Error.NoReply"}}},
     {"a program that is not there",
      "tarvix.process",
-     [](DBusMock&, tarvix::linux::LinuxPlatform& platform) {
+     [](DBusMock&, tarvix::freedesktop::LinuxPlatform& platform) {
          QVERIFY(!platform.startProgram("/nonexistent/tarvix-no-such-program --x"));
      },
      {{"/nonexistent/tarvix-no-such-program", "could not be started"}}},
     {"a program not on PATH",
      "tarvix.process",
-     [](DBusMock&, tarvix::linux::LinuxPlatform& platform) {
+     [](DBusMock&, tarvix::freedesktop::LinuxPlatform& platform) {
          QVERIFY(!platform.startProgram("tarvix-no-such-program"));
      },
      {{"tarvix-no-such-program", "PATH"}}},
@@ -274,7 +274,7 @@ class PowerTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<DBusMock> logind_;
-    std::unique_ptr<tarvix::linux::LinuxPlatform> platform_;
+    std::unique_ptr<tarvix::freedesktop::LinuxPlatform> platform_;
 
 private slots:
     // The platform's own connections (Qt's default buses) lead to the test's private daemons.
@@ -295,14 +295,14 @@ private slots:
     // bus daemon gives them: each returns. An answer that arrives before the
     // wait for it has begun is not lost (the wait would never end).
     void quickAnswersAreNeverMissed() {
-        const tarvix::linux::DBusCaller bus(QDBusConnection::sessionBus(),
-                                            tarvix::linux::LinuxPlatform::kDefaultReplyTimeoutMs);
+        const tarvix::freedesktop::DBusCaller bus(QDBusConnection::sessionBus(),
+                                                  tarvix::freedesktop::LinuxPlatform::kDefaultReplyTimeoutMs);
         for (int i = 0; i < 5000; ++i) QVERIFY(bus.hasOwner(QStringLiteral("org.freedesktop.DBus")));
     }
 
     void init() {
         logind_ = DBusMock::logind();
-        platform_ = std::make_unique<tarvix::linux::LinuxPlatform>();
+        platform_ = std::make_unique<tarvix::freedesktop::LinuxPlatform>();
     }
 
     void cleanup() {
@@ -688,8 +688,8 @@ private slots:
         platform_->keepAwake(true);
         QTRY_VERIFY(platform_->keepingAwake());
         QCOMPARE(logindInhibitors(*logind_).size(), 1);
-        QVERIFY(platform_->startProgram(tarvix::linux::quoteWord(stub.toStdString()) + " " +
-                                        tarvix::linux::quoteWord(pidFile.toStdString())));
+        QVERIFY(platform_->startProgram(tarvix::freedesktop::quoteWord(stub.toStdString()) + " " +
+                                        tarvix::freedesktop::quoteWord(pidFile.toStdString())));
         QTRY_VERIFY(QFile(pidFile).size() > 0);
         QFile f(pidFile);
         QVERIFY(f.open(QIODevice::ReadOnly));

@@ -16,7 +16,7 @@
 
 namespace tarvix::test {
 
-class TestPlatform : public linux::LinuxPlatform, public RecordedRequests {
+class TestPlatform : public freedesktop::LinuxPlatform, public RecordedRequests {
 public:
     LocalDateTime localNow() override;
     std::int64_t monotonicMs() override;
