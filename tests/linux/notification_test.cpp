@@ -59,6 +59,21 @@ private slots:
     void closed(uint id, uint /*reason*/) { emit seen(id); }
 };
 
+// The server's clicks as the program's connection hears them: a check that a
+// click changed nothing waits for that click to have arrived, not for a time.
+class ActionSignals : public QObject {
+    Q_OBJECT
+public:
+    ActionSignals() {
+        QDBusConnection::sessionBus().connect(
+            kServer, kServerPath, kServer, "ActionInvoked", this, SLOT(invoked(uint, QString)));
+    }
+signals:
+    void seen(uint id);
+private slots:
+    void invoked(uint id, const QString& /*key*/) { emit seen(id); }
+};
+
 // When the late answer comes: the run was stopped, has fired, still waits, or
 // the user chose "Abbrechen" on the notification the server already shows.
 enum class AnswerComes { AfterStop, AfterFiring, WhileWaiting, AfterAbbrechen };
@@ -153,9 +168,12 @@ private slots:
         QCOMPARE(status(), QString("Countdown: 00:01:00"));
 
         // Another notification's action, or another action, is not ours.
+        ActionSignals actions;
+        QSignalSpy heard(&actions, &ActionSignals::seen);
         emitAction(id + 1, "cancel");
         emitAction(id, "default");
-        QTest::qWait(300);
+        QTRY_COMPARE_WITH_TIMEOUT(heard.size(), 2, kWaitMs);
+        QCoreApplication::processEvents();
         QVERIFY(control("cmd_stop")->isEnabled());
 
         emitAction(id, "cancel");
@@ -369,8 +387,11 @@ private slots:
         other.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&other));
         // Not ours: another notification's click.
+        ActionSignals actions;
+        QSignalSpy heard(&actions, &ActionSignals::seen);
         emitAction(kFirstId + 1, "default");
-        QTest::qWait(300);
+        QTRY_COMPARE_WITH_TIMEOUT(heard.size(), 1, kWaitMs);
+        QCoreApplication::processEvents();
         QVERIFY(other.isActiveWindow());
         const QDBusMessage token = server_->mock(
             "EmitSignal",
