@@ -64,7 +64,7 @@ class Speech:
                 lines = f.read().splitlines()
         except FileNotFoundError:
             return []
-        return [m.group(1) for m in (re.match(r"^(?:\S+ - )?SPEECH OUTPUT: '(.*?)'(?:\{.*\})?\s*$", line) for line in lines) if m]
+        return [m.group(1) for m in (re.match(r"^(?:\S+ - )?SPEECH OUTPUT: '(.*?)'(?:\s*\{.*\})?\s*$", line) for line in lines) if m]
 
     def new(self):
         spoken = self.all()
@@ -150,6 +150,9 @@ def drive(speech):
     heard = speech.until(r"push button", 30)
     transcript.append(("the program starts", heard))
     print("  %-40s %s" % ("the program starts", " | ".join(heard)), flush=True)
+    if not heard:
+        check(False, "Orca speaks the program's window as it opens")
+        return
     check("Tarvix frame." in heard, "the main window is a frame with its title: %r" % heard)
     check(any("Informationen zum Programm und dem Entwickler" in u for u in heard),
           "Info's description is read")
@@ -204,6 +207,16 @@ def drive(speech):
 
 
 
+def show_tail(what, path, lines=30):
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            tail = f.read().splitlines()[-lines:]
+    except OSError:
+        tail = ["(none)"]
+    print("--- %s, its end:" % what)
+    print("\n".join(tail), flush=True)
+
+
 def main(argv):
     program = argv[1]
     if orca_running():
@@ -238,9 +251,18 @@ def main(argv):
                                   env=env, stdout=subprocess.DEVNULL)
         children.append(logind)
         time.sleep(1)
-        orca = subprocess.Popen(["orca"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        orca_out = os.path.join(home, "orca.out")
+        with open(orca_out, "w") as out:
+            orca = subprocess.Popen(["orca"], env=env, stdout=out, stderr=subprocess.STDOUT)
         speech = Speech(speech_log)
-        check(wait_until(lambda: speech.all(), 30) is not None, "Orca speaks")
+        if wait_until(lambda: speech.all() or orca.poll() is not None, 30) is None or not speech.all():
+            # Every later step would wait its full deadline for nothing.
+            check(False, "Orca speaks (Orca %s)" % ("ended with %s" % orca.returncode if orca.poll() is not None
+                                                    else "runs but has spoken nothing in 30 s"))
+            show_tail("Orca's output", orca_out)
+            show_tail("Orca's debug output", speech_log)
+            return 1
+        check(True, "Orca speaks")
         time.sleep(1)
         speech.new()
         tarvix = subprocess.Popen([program], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
