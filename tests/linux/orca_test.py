@@ -64,7 +64,7 @@ class Speech:
                 lines = f.read().splitlines()
         except FileNotFoundError:
             return []
-        return [m.group(1) for m in (re.match(r"^(?:\S+ - )?SPEECH OUTPUT: '(.*?)'(?:\{.*\})?\s*$", line) for line in lines) if m]
+        return [m.group(1) for m in (re.match(r"^(?:\S+ - )?SPEECH OUTPUT: '(.*?)'(?:\s*\{.*\})?\s*$", line) for line in lines) if m]
 
     def new(self):
         spoken = self.all()
@@ -101,6 +101,16 @@ def step(speech, what, action, pattern, seconds=10):
     return heard
 
 
+# What a focus stop ends in; Orca 43 says "push button", Orca 48 "button".
+FOCUS = r"(button|text|combo box)"
+
+
+def said(heard, pattern):
+    """Whether an utterance matches; the program's words matter, not one
+    Orca's punctuation or role words."""
+    return any(re.search(pattern, u) for u in heard)
+
+
 def count(heard, text):
     return sum(u.count(text) for u in heard)
 
@@ -130,7 +140,7 @@ def tab_to(speech, what, seconds=None):
     seconds = seconds or WAIT
     """Tab until the focus reads like that; the utterances on the way."""
     for _ in range(12):
-        heard = step(speech, "Tab", lambda: key("Tab"), r"(push button|text|combo box|radio button|spin button)", seconds)
+        heard = step(speech, "Tab", lambda: key("Tab"), FOCUS, seconds)
         if any(re.search(what, u) for u in heard):
             return heard
     check(False, "the focus reaches %r" % what)
@@ -142,24 +152,28 @@ def word_review(speech, field, word):
     step(speech, "End in " + field, lambda: key("End"), r".", 3)
     heard = step(speech, "Ctrl+Left in " + field, lambda: key("ctrl+Left"), "^%s$" % re.escape(word), WAIT)
     check(word in heard, "%s: the word under review, as typed, is spoken: %r" % (field, heard))
-    heard = step(speech, "Tab", lambda: key("Tab"), r"(push button|text|combo box|radio button|spin button)", WAIT)
+    heard = step(speech, "Tab", lambda: key("Tab"), FOCUS, WAIT)
     check(bool(heard), "%s: the program answers the next key after word review: %r" % (field, heard))
 
 
 def drive(speech):
-    heard = speech.until(r"push button", 30)
+    heard = speech.until(r"button", 30)
     transcript.append(("the program starts", heard))
     print("  %-40s %s" % ("the program starts", " | ".join(heard)), flush=True)
-    check("Tarvix frame." in heard, "the main window is a frame with its title: %r" % heard)
+    if not heard:
+        check(False, "Orca speaks the program's window as it opens")
+        return
+    check(said(heard, r"^Tarvix frame\.?$"), "the main window is a frame with its title: %r" % heard)
     check(any("Informationen zum Programm und dem Entwickler" in u for u in heard),
           "Info's description is read")
 
     tour = []
     for _ in range(10):
-        tour += step(speech, "Tab (tour)", lambda: key("Tab"), r"(push button|text|combo box|radio button|spin button)", WAIT)
-    for expected in ["In: Stunden text.", "In: Minuten text.", "In: Sekunden text.", "Starten push button.",
-                     "Modus combo box.", "Herunterfahren.", "Info push button."]:
-        check(expected in tour, "the tour reads %r" % expected)
+        tour += step(speech, "Tab (tour)", lambda: key("Tab"), FOCUS, WAIT)
+    for expected in [r"^In: Stunden text\.?$", r"^In: Minuten text\.?$", r"^In: Sekunden text\.?$",
+                     r"^Starten (push )?button\.?$", r"^Modus combo box\b", r"\bHerunterfahren\.?$",
+                     r"^Info (push )?button\.?$"]:
+        check(said(tour, expected), "the tour reads %r" % expected)
     check(not any("<" in u for u in tour), "no markup is spoken")
 
     # The run of 65 s: one minute and five seconds typed.
@@ -175,10 +189,10 @@ def drive(speech):
     tab_to(speech, r"^Modus combo box")
     heard = step(speech, "Down on the mode list", lambda: key("Down"), r"Neustart", 5)
     known_gap(any("Neustart" in u for u in heard), "the chosen mode is spoken as the closed list changes: %r" % heard)
-    step(speech, "Tab", lambda: key("Tab"), r"push button|radio button", WAIT)
+    step(speech, "Tab", lambda: key("Tab"), r"button", WAIT)
     heard = step(speech, "Shift+Tab back to the mode list", lambda: key("shift+Tab"), r"Neustart", WAIT)
-    check("Neustart." in heard, "the chosen mode is spoken on the list: %r" % heard)
-    heard = tab_to(speech, r"^Starten push button")
+    check(said(heard, r"\bNeustart\.?$"), "the chosen mode is spoken on the list: %r" % heard)
+    heard = tab_to(speech, r"^Starten (push )?button")
     heard = step(speech, "Space on Starten", lambda: key("space"), r"Aktion wird gestartet", WAIT)
     check(count(heard, "Aktion wird gestartet") == 1, "the start is spoken once: %r" % heard)
 
@@ -197,11 +211,21 @@ def drive(speech):
     # after which the program ends.
     tab_to(speech, r"^In: Minuten text")
     step(speech, "type 0 in In: Minuten", lambda: type_text("0"), r"0", 5)
-    tab_to(speech, r"^Starten push button")
+    tab_to(speech, r"^Starten (push )?button")
     step(speech, "Space on Starten", lambda: key("space"), r"Aktion wird gestartet", WAIT)
     heard = step(speech, "the run fires", lambda: None, r"Countdown: 00:00:00", 15)
     known_gap(count(heard, "Countdown: 00:00:00") == 1, "the firing is spoken once: %r" % heard)
 
+
+
+def show_tail(what, path, lines=30):
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            tail = f.read().splitlines()[-lines:]
+    except OSError:
+        tail = ["(none)"]
+    print("--- %s, its end:" % what)
+    print("\n".join(tail), flush=True)
 
 
 def main(argv):
@@ -238,9 +262,18 @@ def main(argv):
                                   env=env, stdout=subprocess.DEVNULL)
         children.append(logind)
         time.sleep(1)
-        orca = subprocess.Popen(["orca"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        orca_out = os.path.join(home, "orca.out")
+        with open(orca_out, "w") as out:
+            orca = subprocess.Popen(["orca"], env=env, stdout=out, stderr=subprocess.STDOUT)
         speech = Speech(speech_log)
-        check(wait_until(lambda: speech.all(), 30) is not None, "Orca speaks")
+        if wait_until(lambda: speech.all() or orca.poll() is not None, 30) is None or not speech.all():
+            # Every later step would wait its full deadline for nothing.
+            check(False, "Orca speaks (Orca %s)" % ("ended with %s" % orca.returncode if orca.poll() is not None
+                                                    else "runs but has spoken nothing in 30 s"))
+            show_tail("Orca's output", orca_out)
+            show_tail("Orca's debug output", speech_log)
+            return 1
+        check(True, "Orca speaks")
         time.sleep(1)
         speech.new()
         tarvix = subprocess.Popen([program], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
