@@ -87,16 +87,16 @@ test: build
 	ctest --test-dir $(FUZZ) --output-on-failure
 	ctest --test-dir $(WINDOWS) --output-on-failure
 
-# The Linux program's own suites alone.
+# The Linux program's own suites alone; SKIP_TESTS, a ctest pattern, leaves some out.
 test-native: native
-	ctest --test-dir $(NATIVE) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(NATIVE) --output-on-failure -j $(JOBS) $(if $(SKIP_TESTS),-E '$(SKIP_TESTS)')
 
 # make test (or test-native) in a minimal chroot of Debian 13 or 12, as root,
 # with no locale set; the host's make test leaves them alone.
 test-debian13 test-debian12 test-debian13-native test-debian12-native:
 	JOBS=$(JOBS) .ci/debian-chroot.sh $(if $(findstring 13,$@),trixie,bookworm) \
 	    $(DEBIAN_CHROOTS)/$(if $(findstring 13,$@),trixie,bookworm) "$(CHROOT_PACKAGES)" -- \
-	    $(if $(findstring native,$@),test-native,test)
+	    $(if $(findstring native,$@),test-native,test) $(if $(SKIP_TESTS),SKIP_TESTS='$(SKIP_TESTS)')
 
 # A longer fuzz run than the one of make test; what it finds lands in $(FUZZ)/artifacts.
 fuzz: fuzzer
