@@ -12,7 +12,7 @@
 #  - a PATH that starts with stubs of the power commands (shutdown, systemctl,
 #    loginctl, ...), which only log to $BENCH_STUB_LOG.
 #
-# Helpers: bench_spawn CMD... (in the background, output dropped, its pid in
+# Helpers: bench_spawn CMD... (in the background, output to spawn.log, its pid in
 # BENCH_LAST, ended with the rest); bench_wait_window PID [TITLE] (its first
 # visible window); bench_watch_maps and bench_mapped_at SINCE ID... (when the X
 # server mapped a window); bench_click, bench_tarvix_click and bench_tarvix_type
@@ -128,7 +128,7 @@ bench_env_down() {
 }
 
 bench_spawn() {
-    "$@" >/dev/null 2>&1 &
+    "$@" >>"$BENCH_WORK/spawn.log" 2>&1 &
     BENCH_LAST=$!
     BENCH_PIDS+=("$BENCH_LAST")
 }

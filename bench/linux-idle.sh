@@ -43,7 +43,10 @@ grep -q ' Inhibit ' "$BENCH_LOGIND_LOG" || {
     echo "the countdown did not start" >&2
     exit 1
 }
-bench_spawn "$exe"
+# A second start on the same session bus would only hand over to the first
+# instance and end; the resting one has a session bus of its own.
+bench_bus session-resting
+bench_spawn env DBUS_SESSION_BUS_ADDRESS="$BENCH_BUS" "$exe"
 resting=$BENCH_LAST
 bench_wait_window "$resting" Tarvix >/dev/null
 bench_spawn "$bench_build/bench/status_floor"

@@ -8,20 +8,21 @@
 namespace tarvix {
 
 Form::Form(App& app, const WindowSpec& spec) : app_(app), spec_(&spec), caption_(spec.caption) {
-    for (const auto& c : spec.controls) controls_.emplace_back(c);
+    controls_.reserve(spec.controls.size());
+    for (const auto& c : spec.controls) controls_.push_back(std::make_unique<Control>(c));
 }
 
 Control& Form::control(std::string_view name, int index) {
-    return controls_[spec_->rowOf(name, index)];
+    return *controls_[spec_->rowOf(name, index)];
 }
 
 const Control& Form::control(std::string_view name, int index) const {
-    return controls_[spec_->rowOf(name, index)];
+    return *controls_[spec_->rowOf(name, index)];
 }
 
 std::optional<std::size_t> Form::firstTabStop() const {
     for (std::size_t row : spec_->tabOrder())
-        if (const Control& c = controls_[row]; c.isTabStop() && c.enabled()) return row;
+        if (const Control& c = *controls_[row]; c.isTabStop() && c.enabled()) return row;
     return std::nullopt;
 }
 
@@ -29,7 +30,7 @@ void Form::focusMoved(std::optional<std::size_t> row) {
     if (row && *row >= controls_.size()) row.reset();
     if (row == focus_) return;
     const std::optional<std::size_t> left = std::exchange(focus_, row);
-    if (left) focusLeft(controls_[*left]);
+    if (left) focusLeft(*controls_[*left]);
 }
 
 StartForm::StartForm(App& app) : Form(app, startWindow()) {

@@ -4,11 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "control.hpp"
 #include "layout.hpp"
@@ -28,8 +29,8 @@ public:
     const std::string& caption() const { return caption_; }
 
     std::size_t controlCount() const { return controls_.size(); }
-    Control& control(std::size_t row) { return controls_.at(row); }
-    const Control& control(std::size_t row) const { return controls_.at(row); }
+    Control& control(std::size_t row) { return *controls_.at(row); }
+    const Control& control(std::size_t row) const { return *controls_.at(row); }
     Control& control(std::string_view name, int index = -1);
     const Control& control(std::string_view name, int index = -1) const;
 
@@ -40,7 +41,7 @@ public:
     // The control that has the keyboard focus, as the shell reports it; none
     // while the window itself is not active.
     std::optional<std::size_t> focusedRow() const { return focus_; }
-    bool hasFocus(const Control& c) const { return focus_ && &controls_[*focus_] == &c; }
+    bool hasFocus(const Control& c) const { return focus_ && controls_[*focus_].get() == &c; }
     // The shell reports where the focus went; leaving runs focusLeft.
     void focusMoved(std::optional<std::size_t> row);
 
@@ -64,7 +65,9 @@ protected:
 private:
     const WindowSpec* spec_;
     std::string caption_;
-    std::deque<Control> controls_;
+    // Each control where it was made: the shells follow every row after each
+    // event, and a deque's index costs more than the comparison it serves.
+    std::vector<std::unique_ptr<Control>> controls_;
     std::optional<std::size_t> focus_;
 };
 

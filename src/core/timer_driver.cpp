@@ -29,7 +29,8 @@ TimerDriver::Event::~Event() {
     if (outermost_) eventMoment().reset();
 }
 
-TimerDriver::TimerDriver(std::function<void(std::size_t)> tick) : tick_(std::move(tick)) {}
+TimerDriver::TimerDriver(std::function<const Form*(std::size_t)> tick, std::function<void()> settle)
+    : tick_(std::move(tick)), settle_(std::move(settle)) {}
 
 void TimerDriver::follow(const Form& form) {
     if (stopped_) return;
@@ -46,35 +47,48 @@ void TimerDriver::stop() {
 bool TimerDriver::tickNow(std::size_t row) {
     const auto due = schedule_.take(row, now());
     if (!due) return false;
+    const Event moment;
     deliver(*due);
+    settle_();
     arm();
     return true;
 }
 
 void TimerDriver::wake() {
+    const Event moment;
+    armedKnown_ = false;
+    bool delivered = false;
     // A handler may open a box whose own loop delivers further ticks, each
-    // taken before it is delivered.
+    // taken before it is delivered; the windows are in line before any box.
     while (!stopped_) {
         const auto due = schedule_.takeDue(now());
         if (!due) break;
         deliver(*due);
+        delivered = true;
     }
+    // What the ticks changed reaches the screen in one go: the tick and the
+    // blink of a waiting run repaint the status line once, not twice.
+    if (delivered) settle_();
     arm();
 }
 
 void TimerDriver::deliver(const TimerSchedule::Due& due) {
     const auto outer = std::exchange(ticking_, due.at);
-    tick_(due.row);
+    // The next timer due is taken from what this tick left: one it stopped
+    // or restarted does not tick now.
+    if (const Form* form = tick_(due.row); form && !stopped_) schedule_.follow(*form, *ticking_);
     ticking_ = outer;
 }
 
 void TimerDriver::arm() {
-    const auto next = schedule_.next();
-    if (stopped_ || !next) {
-        setTimer(std::nullopt);
-        return;
-    }
-    setTimer(std::max<TimerSchedule::Ns>(0, (*next - now() + 999'999) / 1'000'000));
+    const auto next = stopped_ ? std::nullopt : schedule_.next();
+    // Every event follows the timers, and most change nothing: setting a
+    // toolkit's timer anew costs more than the rest of such an event.
+    if (armedKnown_ && next == armedFor_) return;
+    armedKnown_ = setTimer(
+        next ? std::optional<std::int64_t>(std::max<TimerSchedule::Ns>(0, (*next - now() + 999'999) / 1'000'000))
+             : std::nullopt);
+    armedFor_ = next;
 }
 
 }  // namespace tarvix

@@ -1,7 +1,8 @@
 // The timers of one window driven by one real timer of the shell, set to the
 // moment the first of them comes due (TimerSchedule), so that timers due
-// together wake the program once and a tick's handler that starts a timer
-// starts it from the tick's own moment. A shell supplies only the real timer.
+// together wake the program once, and bring its windows in line once, and a
+// tick's handler that starts a timer starts it from the tick's own moment. A
+// shell supplies only the real timer.
 #pragma once
 
 #include <cstddef>
@@ -17,8 +18,11 @@ class Form;
 
 class TimerDriver {
 public:
-    // `tick` delivers the tick of a row to the core.
-    explicit TimerDriver(std::function<void(std::size_t)> tick);
+    // `tick` delivers the tick of a row to the core, without bringing the
+    // windows in line, and returns the window's form afterwards (none when the
+    // window is gone), whose timers are followed at once; `settle` brings the
+    // windows in line after the last of the ticks due together.
+    TimerDriver(std::function<const Form*(std::size_t)> tick, std::function<void()> settle);
     virtual ~TimerDriver() = default;
     TimerDriver(const TimerDriver&) = delete;
     TimerDriver& operator=(const TimerDriver&) = delete;
@@ -52,16 +56,22 @@ protected:
     // The shell's real timer went off: every timer due by now, in one wake-up.
     void wake();
     // Sets the shell's one real timer to go off in `ms` whole milliseconds
-    // (rounded up, so that it never finds nothing due), or stops it.
-    virtual void setTimer(std::optional<std::int64_t> ms) = 0;
+    // (rounded up, so that it never finds nothing due), or stops it; false
+    // when it could not, so that the next event tries again.
+    virtual bool setTimer(std::optional<std::int64_t> ms) = 0;
 
 private:
     void deliver(const TimerSchedule::Due& due);
     void arm();
 
-    std::function<void(std::size_t)> tick_;
+    std::function<const Form*(std::size_t)> tick_;
+    std::function<void()> settle_;
     TimerSchedule schedule_;
     std::optional<TimerSchedule::Ns> ticking_;
+    // The moment the real timer is set for (none: it does not run), while
+    // that is known.
+    std::optional<TimerSchedule::Ns> armedFor_;
+    bool armedKnown_ = true;
     bool stopped_ = false;
 };
 

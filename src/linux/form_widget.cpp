@@ -23,9 +23,18 @@
 namespace tarvix::qt {
 
 FormWidget::FormWidget(Shell& shell, WindowId id, unsigned generation)
-    : QWidget(nullptr), shell_(shell), id_(id), generation_(generation), clock_(this, [this](std::size_t row) {
-          if (liveForm()) shell_.forward([&](App& a) { a.timer(id_, row); });
-      }) {
+    : QWidget(nullptr),
+      shell_(shell),
+      id_(id),
+      generation_(generation),
+      clock_(
+          this,
+          [this](std::size_t row) -> const Form* {
+              if (!liveForm()) return nullptr;
+              shell_.apply([&](App& a) { a.timer(id_, row); });
+              return liveForm();
+          },
+          [this] { shell_.settle(); }) {
     setObjectName(qs(spec().name));
 }
 

@@ -47,6 +47,20 @@ public:
         };
         atBoundary(failed_, run, [this](const std::exception_ptr&) noexcept { fail(); });
     }
+    // The same in two steps, for ticks due together: each event alone, then
+    // every window brought in line once.
+    template <class Event>
+    void apply(Event&& event) noexcept {
+        const auto run = [&] {
+            const WindowClock::Event moment;
+            event(app_);
+        };
+        atBoundary(failed_, run, [this](const std::exception_ptr&) noexcept { fail(); });
+    }
+    void settle() noexcept {
+        atBoundary(
+            failed_, [this] { sync(); }, [this](const std::exception_ptr&) noexcept { fail(); });
+    }
     void sync();
     // Runs after every update of the windows, once the core's event is done.
     std::function<void()> onSynced;

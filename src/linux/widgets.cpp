@@ -162,7 +162,8 @@ void LabelWidget::paintEvent(QPaintEvent*) {
         p.setPen(palette().color(QPalette::Disabled, QPalette::WindowText));
     else
         p.setPen(color_.value_or(palette().color(QPalette::WindowText)));
-    p.setClipRect(rect());
+    // No clip of its own: the widget's paint is clipped to its rectangle
+    // already, and a second clip makes every glyph's blit dearer.
     if (digitsSwappable_) {
         for (const QGlyphRun& run : runs_) p.drawGlyphRun(QPointF(0, 0), run);
     } else {

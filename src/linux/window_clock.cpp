@@ -5,20 +5,21 @@
 
 namespace tarvix::qt {
 
-WindowClock::WindowClock(QObject* parent, std::function<void(std::size_t)> tick)
-    : QObject(parent), TimerDriver(std::move(tick)) {
+WindowClock::WindowClock(QObject* parent, std::function<const Form*(std::size_t)> tick, std::function<void()> settle)
+    : QObject(parent), TimerDriver(std::move(tick), std::move(settle)) {
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, [this] { wake(); });
 }
 
-void WindowClock::setTimer(std::optional<std::int64_t> ms) {
+bool WindowClock::setTimer(std::optional<std::int64_t> ms) {
     if (!ms) {
         timer_.stop();
-        return;
+        return true;
     }
     // Qt never wakes before the moment.
     timer_.start(static_cast<int>(std::min<std::int64_t>(*ms, std::int64_t{24} * 3600 * 1000)));
+    return true;
 }
 
 }  // namespace tarvix::qt

@@ -17,11 +17,11 @@ namespace tarvix::qt {
 class WindowClock : public QObject, public TimerDriver {
     Q_OBJECT
 public:
-    // `tick` delivers the tick of a row to the core.
-    WindowClock(QObject* parent, std::function<void(std::size_t)> tick);
+    // `tick` and `settle` as for TimerDriver.
+    WindowClock(QObject* parent, std::function<const Form*(std::size_t)> tick, std::function<void()> settle);
 
 private:
-    void setTimer(std::optional<std::int64_t> ms) override;
+    bool setTimer(std::optional<std::int64_t> ms) override;
 
     QTimer timer_;
 };

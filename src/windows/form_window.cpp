@@ -49,7 +49,12 @@ FormWindow::FormWindow(Shell& shell, WindowId id, unsigned generation)
     : shell_(shell),
       id_(id),
       generation_(generation),
-      clock_([this](std::size_t row) { shell_.forward([&](App& app) { app.timer(id_, row); }); }) {}
+      clock_(
+          [this](std::size_t row) {
+              shell_.apply([&](App& app) { app.timer(id_, row); });
+              return liveForm();
+          },
+          [this] { shell_.settle(); }) {}
 
 FormWindow::~FormWindow() {
     destroy();

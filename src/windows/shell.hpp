@@ -64,6 +64,22 @@ public:
             },
             [this](const std::exception_ptr& why) noexcept { fail(why); });
     }
+    // The same in two steps, for ticks due together: each event alone, then
+    // every window brought in line once.
+    template <class Event>
+    void apply(Event&& event) noexcept {
+        atBoundary(
+            failed_,
+            [&] {
+                const WindowClock::Event moment;
+                event(app_);
+            },
+            [this](const std::exception_ptr& why) noexcept { fail(why); });
+    }
+    void settle() noexcept {
+        atBoundary(
+            failed_, [this] { sync(); }, [this](const std::exception_ptr& why) noexcept { fail(why); });
+    }
     // Throws WindowNotCreated when a window the core has loaded cannot be made.
     void sync();
     // The program cannot go on: its windows leave the screen, nothing more

@@ -15,15 +15,15 @@ namespace tarvix::win {
 
 class WindowClock : public TimerDriver {
 public:
-    // `tick` delivers the tick of a row to the core.
-    explicit WindowClock(std::function<void(std::size_t)> tick);
+    // `tick` and `settle` as for TimerDriver.
+    WindowClock(std::function<const Form*(std::size_t)> tick, std::function<void()> settle);
     // The window whose timer `id` wakes the clock.
     void attach(HWND hwnd, UINT_PTR id);
     // The window's timer went off.
     void onTimer() { wake(); }
 
 private:
-    void setTimer(std::optional<std::int64_t> ms) override;
+    bool setTimer(std::optional<std::int64_t> ms) override;
 
     HWND hwnd_ = nullptr;
     UINT_PTR id_ = 0;
