@@ -1,6 +1,7 @@
 // A decimal number to the nearest double, as std::from_chars gives it, without
 // from_chars: libstdc++'s one object for it (every floating type and its tables)
-// is an eighth of the statically linked Tarvix.exe, which needs only this.
+// came whole into the statically linked Tarvix.exe, 33 KB with GCC 12 and 46 KB
+// with GCC 14, for this alone.
 #pragma once
 
 #include <cstdint>
