@@ -1,10 +1,11 @@
 #include "number.hpp"
 
-#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
-#include <system_error>
+
+#include "decimal.hpp"
 
 namespace tarvix {
 namespace {
@@ -72,52 +73,50 @@ double leadingNumber(std::string_view text) {
         }
         return 0;
     }
-    std::string s;
+    bool negative = false;
     if (c.peek() == '+' || c.peek() == '-') {
-        s += c.peek();
+        negative = c.peek() == '-';
         c.next();
     }
-    bool digits = false, point = false;
+    // digits × 10^exponent, the digits without the zeros in front.
+    std::string digits;
+    std::int64_t exponent = 0;
+    bool anyDigit = false, point = false;
     for (;;) {
         const char ch = c.peek();
         if (ch >= '0' && ch <= '9') {
-            digits = true;
+            anyDigit = true;
+            if (ch != '0' || !digits.empty()) digits += ch;
+            if (point) --exponent;
         } else if (ch == '.' && !point) {
             point = true;
         } else {
             break;
         }
-        s += ch;
         c.next();
     }
-    if (!digits) return 0;
+    if (!anyDigit) return 0;
     if (c.peek() == 'e' || c.peek() == 'E') {
-        std::string e = "e";
         c.next();
+        bool below = false;
         if (c.peek() == '+' || c.peek() == '-') {
-            e += c.peek();
+            below = c.peek() == '-';
             c.next();
         }
+        // Far beyond any double's range already, so the sum below cannot overflow.
+        constexpr std::int64_t farBeyond = 1'000'000'000'000'000;
+        std::int64_t written = 0;
         bool expDigits = false;
         while (c.peek() >= '0' && c.peek() <= '9') {
-            e += c.peek();
+            if (written < farBeyond) written = written * 10 + (c.peek() - '0');
             expDigits = true;
             c.next();
         }
-        if (expDigits) s += e;
+        if (expDigits) exponent += below ? -written : written;
     }
-    // strtod follows the locale's decimal point; the program's point is always ".".
-    double v = 0;
-    const char* first = s.data() + (s[0] == '+' ? 1 : 0);
-    const auto [ptr, ec] = std::from_chars(first, s.data() + s.size(), v);
-    (void)ptr;
-    if (ec == std::errc::result_out_of_range) {
-        // Too large or too small for a double: infinity or zero, by the exponent's sign.
-        const bool tiny = s.find("e-") != std::string::npos;
-        v = tiny ? 0.0 : std::numeric_limits<double>::infinity();
-        if (s[0] == '-') v = -v;
-    }
-    return v;
+    // Not strtod, which follows the locale's decimal point (the program's is always
+    // "."), nor std::from_chars, which is heavy in a static exe: see decimal.hpp.
+    return decimalToDouble(digits, exponent, negative);
 }
 
 int roundHalfEven(double v) {
