@@ -12,12 +12,12 @@ const std::string kEmpty;
 
 Control::Control(const ControlSpec& spec)
     : spec_(&spec),
-      text_(spec.caption),
       enabled_(spec.enabled),
       hasForeColor_(spec.foreColor.has_value()),
-      foreColor_(spec.foreColor.value_or(0)),
       selected_(spec.selected),
-      interval_(spec.interval) {
+      foreColor_(spec.foreColor.value_or(0)),
+      interval_(spec.interval),
+      text_(spec.caption) {
     if (spec.kind == Kind::Timer && enabled_) armCount_ = 1;
 }
 

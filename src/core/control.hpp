@@ -98,26 +98,28 @@ public:
 
 private:
     friend class Form;
-    std::function<void()> onClick_;
-    std::function<void()> onChange_;
-    std::function<void()> onTimer_;
-    std::function<void()> onMouseMove_;
-    std::function<void(std::int16_t&)> onKeyPress_;
-
+    // What the shells look at for every control after every event comes
+    // first, in one cache line; the text and the handlers after it.
     const ControlSpec* spec_;
-    std::string text_;
     bool enabled_;
     bool hasForeColor_;
-    Color foreColor_;
     bool underline_ = false;
     bool changingByUser_ = false;
-    int value_ = 0;
     bool selected_;
+    Color foreColor_;
+    int value_ = 0;
     int listIndex_ = -1;
     int interval_;
     unsigned armCount_ = 0;
     unsigned changes_ = 0;
     unsigned announceCount_ = 0;
+
+    std::string text_;
+    std::function<void()> onClick_;
+    std::function<void()> onChange_;
+    std::function<void()> onTimer_;
+    std::function<void()> onMouseMove_;
+    std::function<void(std::int16_t&)> onKeyPress_;
 };
 
 // What a shell's real timer must do to follow a timer control: run while the

@@ -5,10 +5,15 @@
 namespace tarvix {
 
 void TimerSchedule::follow(const Form& form, Ns since) {
-    if (entries_.size() < form.controlCount()) entries_.resize(form.controlCount());
-    for (std::size_t row = 0; row < form.controlCount(); ++row) {
+    if (spec_ != &form.spec() || entries_.size() < form.controlCount()) {
+        spec_ = &form.spec();
+        if (entries_.size() < form.controlCount()) entries_.resize(form.controlCount());
+        timers_.clear();
+        for (std::size_t row = 0; row < form.controlCount(); ++row)
+            if (form.control(row).kind() == Kind::Timer) timers_.push_back(row);
+    }
+    for (std::size_t row : timers_) {
         const Control& c = form.control(row);
-        if (c.kind() != Kind::Timer) continue;
         Entry& e = entries_[row];
         switch (e.follower.follow(c)) {
             case TimerFollower::Step::Start:
@@ -26,14 +31,14 @@ void TimerSchedule::follow(const Form& form, Ns since) {
 
 std::optional<TimerSchedule::Ns> TimerSchedule::next() const {
     std::optional<Ns> first;
-    for (const Entry& e : entries_)
-        if (e.due && (!first || *e.due < *first)) first = e.due;
+    for (std::size_t row : timers_)
+        if (const auto& due = entries_[row].due; due && (!first || *due < *first)) first = due;
     return first;
 }
 
 std::optional<TimerSchedule::Due> TimerSchedule::takeDue(Ns now) {
     std::optional<std::size_t> first;
-    for (std::size_t row = 0; row < entries_.size(); ++row) {
+    for (std::size_t row : timers_) {
         const auto& due = entries_[row].due;
         if (due && *due <= now && (!first || *due < *entries_[*first].due)) first = row;
     }

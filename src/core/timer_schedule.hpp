@@ -51,7 +51,10 @@ private:
         Ns interval = 0;
     };
     Due moveOn(std::size_t row, Ns now);
+    // By row; the rows of timers apart, as most rows are none.
     std::vector<Entry> entries_;
+    std::vector<std::size_t> timers_;
+    const WindowSpec* spec_ = nullptr;
 };
 
 }  // namespace tarvix
