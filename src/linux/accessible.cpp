@@ -13,6 +13,7 @@
 #include <QRadioButton>
 
 #include <optional>
+#include <utility>
 
 #include "accessible_names.hpp"
 #include "form_widget.hpp"
@@ -82,6 +83,49 @@ private:
     QPointer<QWidget> lastFocus_;
     QString text_;
 };
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+// Where the focus came to, and what that widget's description told the
+// screen reader since: Orca reads it as it follows the focus, now or a
+// little later. A news that the description carries is then heard there,
+// unless the description was read before the news came.
+class FocusArrival {
+public:
+    static FocusArrival& instance() {
+        static FocusArrival arrival;
+        return arrival;
+    }
+    void told(const QWidget* w, const QString& description) {
+        if (quiet_ || w != widget_) return;
+        told_ = description;
+    }
+    // Whether the news will be heard with the focus; asked once per arrival.
+    bool carries(const QString& news) {
+        QWidget* w = std::exchange(widget_, nullptr);
+        if (!w || w != QApplication::focusWidget()) return false;
+        return (!told_ || *told_ == news) && description(w) == news;
+    }
+    // A widget's description as the program sees it, not as told.
+    QString description(QWidget* w) {
+        QAccessibleInterface* iface = w ? QAccessible::queryAccessibleInterface(w) : nullptr;
+        quiet_ = true;
+        QString d = iface ? iface->text(QAccessible::Description) : QString();
+        quiet_ = false;
+        return d;
+    }
+
+private:
+    FocusArrival() {
+        QObject::connect(qApp, &QApplication::focusChanged, qApp, [this](QWidget*, QWidget* now) {
+            widget_ = now;
+            told_.reset();
+        });
+    }
+    QPointer<QWidget> widget_;
+    std::optional<QString> told_;
+    bool quiet_ = false;
+};
+#endif
 
 // A widget of one of the program's windows. Its row is looked up when asked:
 // Qt may describe a widget while it is being made, before its window knows it.
@@ -304,9 +348,12 @@ public:
         if (t == QAccessible::Description) {
             const Form* form = liveForm();
             const auto r = row();
-            if (const std::string d = form && r ? accessibleDescription(*form, *r) : std::string(); !d.empty())
-                return qs(d);
-            return RowAccessible::text(t);
+            const std::string d = form && r ? accessibleDescription(*form, *r) : std::string();
+            const QString description = d.empty() ? RowAccessible::text(t) : qs(d);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+            FocusArrival::instance().told(widget(), description);
+#endif
+            return description;
         }
         if (t == QAccessible::Accelerator) {
             const QKeySequence key = QKeySequence::mnemonic(button()->text());
@@ -325,7 +372,9 @@ public:
     }
 
 private:
-    QPushButton* button() const { return static_cast<QPushButton*>(widget()); }
+    QPushButton* button() const {
+        return static_cast<QPushButton*>(widget());
+    }
 };
 
 // A window: the main window a frame, the others dialogs, named by their title.
@@ -356,8 +405,12 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
 }
 
 // News spoken without the focus moving: Qt's announcement where it has one.
+// Where the focus has come to a widget that carries the news as its
+// description (Stoppen, at the start), the screen reader reads it there; an
+// announcement would say it twice.
 void announce(QWidget* w, const QString& text) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (FocusArrival::instance().carries(text)) return;
     QAccessibleAnnouncementEvent announcement(w, text);
     announcement.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
     QAccessible::updateAccessibility(&announcement);
@@ -372,6 +425,9 @@ void announce(QWidget* w, const QString& text) {
 void describeForAssistiveTechnology(FormWidget& window) {
     static const bool installed = [] {
         QAccessible::installFactory(factory);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        FocusArrival::instance();  // follows the focus from the first window on
+#endif
         return true;
     }();
     (void)installed;
@@ -395,6 +451,30 @@ void Announcer::follow(FormWidget& window, const Form& form) {
         QAccessible::updateAccessibility(&changed);
         announce(w, qs(form.control(row).text()));
     }
+    refreshFocusDescription(window);
+}
+
+// A screen reader keeps what it has read of an object until told of a change
+// (Orca 48's where-am-I read a start's news on Stoppen long after the status
+// line counted on). A change of the description itself would be spoken each
+// second; the focused state told again makes it read the focus afresh in
+// silence. Qt 6.4 is asked each time.
+void Announcer::refreshFocusDescription(FormWidget& window) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus->window() != &window) return;
+    const QString description = FocusArrival::instance().description(focus);
+    if (focus == described_ && description != description_) {
+        QAccessible::State focused;
+        focused.focused = true;
+        QAccessibleStateChangeEvent changed(focus, focused);
+        QAccessible::updateAccessibility(&changed);
+    }
+    described_ = focus;
+    description_ = description;
+#else
+    (void)window;
+#endif
 }
 
 }  // namespace tarvix::qt
