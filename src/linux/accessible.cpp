@@ -237,19 +237,55 @@ private:
 // which is its value. Its open list is Qt's own. Its entry is also its text,
 // where a screen reader without a selection to ask (Qt 6.4 offers none)
 // reads a closed list's value.
-class ListAccessible : public RowAccessible, public ReadableText {
+class ListAccessible : public RowAccessible,
+                       public ReadableText
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    ,
+                       public QAccessibleSelectionInterface
+#endif
+{
 public:
     using RowAccessible::RowAccessible;
     void* interface_cast(QAccessible::InterfaceType t) override {
         if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        if (t == QAccessible::SelectionInterface) return static_cast<QAccessibleSelectionInterface*>(this);
+#endif
         return RowAccessible::interface_cast(t);
     }
-    QString shownText() const override { return box()->currentText(); }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // The entry as the selected item of the open list, which a screen reader
+    // speaks when a closed list's entry changes. Chosen only by the user.
+    int selectedItemCount() const override {
+        return entry() ? 1 : 0;
+    }
+    QList<QAccessibleInterface*> selectedItems() const override {
+        QAccessibleInterface* item = entry();
+        return item ? QList<QAccessibleInterface*>{item} : QList<QAccessibleInterface*>{};
+    }
+    bool select(QAccessibleInterface*) override {
+        return false;
+    }
+    bool unselect(QAccessibleInterface*) override {
+        return false;
+    }
+    bool selectAll() override {
+        return false;
+    }
+    bool clear() override {
+        return false;
+    }
+#endif
+    QString shownText() const override {
+        return box()->currentText();
+    }
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value) return box()->currentText();
         return RowAccessible::text(t);
     }
-    int childCount() const override { return 1; }
+    int childCount() const override {
+        return 1;
+    }
     QAccessibleInterface* child(int index) const override {
         return index == 0 ? QAccessible::queryAccessibleInterface(box()->view()) : nullptr;
     }
@@ -273,7 +309,17 @@ public:
     }
 
 private:
-    QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
+    QComboBox* box() const {
+        return static_cast<QComboBox*>(widget());
+    }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleInterface* entry() const {
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(box()->view());
+        QAccessibleTableInterface* table = list ? list->tableInterface() : nullptr;
+        const int row = box()->currentIndex();
+        return table && row >= 0 ? table->cellAt(row, box()->modelColumn()) : nullptr;
+    }
+#endif
 };
 
 // A time field: Qt's line edit, but its text read by the program, so that
