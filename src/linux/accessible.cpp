@@ -127,6 +127,15 @@ private:
 };
 #endif
 
+void toldDescription(const QWidget* w, const QString& description) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    FocusArrival::instance().told(w, description);
+#else
+    (void)w;
+    (void)description;
+#endif
+}
+
 // A widget of one of the program's windows. Its row is looked up when asked:
 // Qt may describe a widget while it is being made, before its window knows it.
 class RowAccessible : public QAccessibleWidget {
@@ -237,55 +246,57 @@ private:
 // which is its value. Its open list is Qt's own. Its entry is also its text,
 // where a screen reader without a selection to ask (Qt 6.4 offers none)
 // reads a closed list's value.
-class ListAccessible : public RowAccessible,
-                       public ReadableText
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    ,
-                       public QAccessibleSelectionInterface
-#endif
-{
+// A closed list's entry as the selected item of its open list, which a
+// screen reader speaks when the entry changes. Chosen only by the user.
+class EntrySelection : public QAccessibleSelectionInterface {
 public:
-    using RowAccessible::RowAccessible;
-    void* interface_cast(QAccessible::InterfaceType t) override {
-        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-        if (t == QAccessible::SelectionInterface) return static_cast<QAccessibleSelectionInterface*>(this);
-#endif
-        return RowAccessible::interface_cast(t);
+    explicit EntrySelection(QComboBox* box) : box_(box) {}
+    void* selectionCast(QAccessible::InterfaceType t) {
+        return t == QAccessible::SelectionInterface ? static_cast<QAccessibleSelectionInterface*>(this) : nullptr;
     }
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    // The entry as the selected item of the open list, which a screen reader
-    // speaks when a closed list's entry changes. Chosen only by the user.
-    int selectedItemCount() const override {
-        return entry() ? 1 : 0;
-    }
+    int selectedItemCount() const override { return entry() ? 1 : 0; }
     QList<QAccessibleInterface*> selectedItems() const override {
         QAccessibleInterface* item = entry();
         return item ? QList<QAccessibleInterface*>{item} : QList<QAccessibleInterface*>{};
     }
-    bool select(QAccessibleInterface*) override {
-        return false;
+    bool select(QAccessibleInterface*) override { return false; }
+    bool unselect(QAccessibleInterface*) override { return false; }
+    bool selectAll() override { return false; }
+    bool clear() override { return false; }
+
+private:
+    QAccessibleInterface* entry() const {
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(box_->view());
+        QAccessibleTableInterface* table = list ? list->tableInterface() : nullptr;
+        const int row = box_->currentIndex();
+        return table && row >= 0 ? table->cellAt(row, box_->modelColumn()) : nullptr;
     }
-    bool unselect(QAccessibleInterface*) override {
-        return false;
-    }
-    bool selectAll() override {
-        return false;
-    }
-    bool clear() override {
-        return false;
-    }
+    QComboBox* box_;
+};
+#else
+// Qt 6.4 has no selection to offer.
+struct EntrySelection {
+    explicit EntrySelection(QComboBox*) {}
+    void* selectionCast(QAccessible::InterfaceType) { return nullptr; }
+};
 #endif
-    QString shownText() const override {
-        return box()->currentText();
+
+class ListAccessible : public RowAccessible, public ReadableText, public EntrySelection {
+public:
+    ListAccessible(QWidget* w, FormWidget* window)
+        : RowAccessible(w, window), EntrySelection(static_cast<QComboBox*>(w)) {}
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        if (void* selection = selectionCast(t)) return selection;
+        return RowAccessible::interface_cast(t);
     }
+    QString shownText() const override { return box()->currentText(); }
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value) return box()->currentText();
         return RowAccessible::text(t);
     }
-    int childCount() const override {
-        return 1;
-    }
+    int childCount() const override { return 1; }
     QAccessibleInterface* child(int index) const override {
         return index == 0 ? QAccessible::queryAccessibleInterface(box()->view()) : nullptr;
     }
@@ -309,17 +320,7 @@ public:
     }
 
 private:
-    QComboBox* box() const {
-        return static_cast<QComboBox*>(widget());
-    }
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    QAccessibleInterface* entry() const {
-        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(box()->view());
-        QAccessibleTableInterface* table = list ? list->tableInterface() : nullptr;
-        const int row = box()->currentIndex();
-        return table && row >= 0 ? table->cellAt(row, box()->modelColumn()) : nullptr;
-    }
-#endif
+    QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
 };
 
 // A time field: Qt's line edit, but its text read by the program, so that
@@ -396,9 +397,7 @@ public:
             const auto r = row();
             const std::string d = form && r ? accessibleDescription(*form, *r) : std::string();
             const QString description = d.empty() ? RowAccessible::text(t) : qs(d);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-            FocusArrival::instance().told(widget(), description);
-#endif
+            toldDescription(widget(), description);
             return description;
         }
         if (t == QAccessible::Accelerator) {
@@ -418,9 +417,7 @@ public:
     }
 
 private:
-    QPushButton* button() const {
-        return static_cast<QPushButton*>(widget());
-    }
+    QPushButton* button() const { return static_cast<QPushButton*>(widget()); }
 };
 
 // A window: the main window a frame, the others dialogs, named by their title.
@@ -504,7 +501,7 @@ void Announcer::follow(FormWidget& window, const Form& form) {
 // (Orca 48's where-am-I read a start's news on Stoppen long after the status
 // line counted on). A change of the description itself would be spoken each
 // second; the focused state told again makes it read the focus afresh in
-// silence. Qt 6.4 is asked each time.
+// silence. Orca 43 asks each time.
 void Announcer::refreshFocusDescription(FormWidget& window) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QWidget* focus = QApplication::focusWidget();
