@@ -13,6 +13,7 @@
 #include <QRadioButton>
 
 #include <optional>
+#include <utility>
 
 #include "accessible_names.hpp"
 #include "form_widget.hpp"
@@ -82,6 +83,58 @@ private:
     QPointer<QWidget> lastFocus_;
     QString text_;
 };
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+// Where the focus came to, and what that widget's description told the
+// screen reader since: Orca reads it as it follows the focus, now or a
+// little later. A news that the description carries is then heard there,
+// unless the description was read before the news came.
+class FocusArrival {
+public:
+    static FocusArrival& instance() {
+        static FocusArrival arrival;
+        return arrival;
+    }
+    void told(const QWidget* w, const QString& description) {
+        if (quiet_ || w != widget_) return;
+        told_ = description;
+    }
+    // Whether the news will be heard with the focus; asked once per arrival.
+    bool carries(const QString& news) {
+        QWidget* w = std::exchange(widget_, nullptr);
+        if (!w || w != QApplication::focusWidget()) return false;
+        return (!told_ || *told_ == news) && description(w) == news;
+    }
+    // A widget's description as the program sees it, not as told.
+    QString description(QWidget* w) {
+        QAccessibleInterface* iface = w ? QAccessible::queryAccessibleInterface(w) : nullptr;
+        quiet_ = true;
+        QString d = iface ? iface->text(QAccessible::Description) : QString();
+        quiet_ = false;
+        return d;
+    }
+
+private:
+    FocusArrival() {
+        QObject::connect(qApp, &QApplication::focusChanged, qApp, [this](QWidget*, QWidget* now) {
+            widget_ = now;
+            told_.reset();
+        });
+    }
+    QPointer<QWidget> widget_;
+    std::optional<QString> told_;
+    bool quiet_ = false;
+};
+#endif
+
+void toldDescription(const QWidget* w, const QString& description) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    FocusArrival::instance().told(w, description);
+#else
+    (void)w;
+    (void)description;
+#endif
+}
 
 // A widget of one of the program's windows. Its row is looked up when asked:
 // Qt may describe a widget while it is being made, before its window knows it.
@@ -193,11 +246,49 @@ private:
 // which is its value. Its open list is Qt's own. Its entry is also its text,
 // where a screen reader without a selection to ask (Qt 6.4 offers none)
 // reads a closed list's value.
-class ListAccessible : public RowAccessible, public ReadableText {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+// A closed list's entry as the selected item of its open list, which a
+// screen reader speaks when the entry changes. Chosen only by the user.
+class EntrySelection : public QAccessibleSelectionInterface {
 public:
-    using RowAccessible::RowAccessible;
+    explicit EntrySelection(QComboBox* box) : box_(box) {}
+    void* selectionCast(QAccessible::InterfaceType t) {
+        return t == QAccessible::SelectionInterface ? static_cast<QAccessibleSelectionInterface*>(this) : nullptr;
+    }
+    int selectedItemCount() const override { return entry() ? 1 : 0; }
+    QList<QAccessibleInterface*> selectedItems() const override {
+        QAccessibleInterface* item = entry();
+        return item ? QList<QAccessibleInterface*>{item} : QList<QAccessibleInterface*>{};
+    }
+    bool select(QAccessibleInterface*) override { return false; }
+    bool unselect(QAccessibleInterface*) override { return false; }
+    bool selectAll() override { return false; }
+    bool clear() override { return false; }
+
+private:
+    QAccessibleInterface* entry() const {
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(box_->view());
+        QAccessibleTableInterface* table = list ? list->tableInterface() : nullptr;
+        const int row = box_->currentIndex();
+        return table && row >= 0 ? table->cellAt(row, box_->modelColumn()) : nullptr;
+    }
+    QComboBox* box_;
+};
+#else
+// Qt 6.4 has no selection to offer.
+struct EntrySelection {
+    explicit EntrySelection(QComboBox*) {}
+    void* selectionCast(QAccessible::InterfaceType) { return nullptr; }
+};
+#endif
+
+class ListAccessible : public RowAccessible, public ReadableText, public EntrySelection {
+public:
+    ListAccessible(QWidget* w, FormWidget* window)
+        : RowAccessible(w, window), EntrySelection(static_cast<QComboBox*>(w)) {}
     void* interface_cast(QAccessible::InterfaceType t) override {
         if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        if (void* selection = selectionCast(t)) return selection;
         return RowAccessible::interface_cast(t);
     }
     QString shownText() const override { return box()->currentText(); }
@@ -304,9 +395,10 @@ public:
         if (t == QAccessible::Description) {
             const Form* form = liveForm();
             const auto r = row();
-            if (const std::string d = form && r ? accessibleDescription(*form, *r) : std::string(); !d.empty())
-                return qs(d);
-            return RowAccessible::text(t);
+            const std::string d = form && r ? accessibleDescription(*form, *r) : std::string();
+            const QString description = d.empty() ? RowAccessible::text(t) : qs(d);
+            toldDescription(widget(), description);
+            return description;
         }
         if (t == QAccessible::Accelerator) {
             const QKeySequence key = QKeySequence::mnemonic(button()->text());
@@ -356,8 +448,12 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
 }
 
 // News spoken without the focus moving: Qt's announcement where it has one.
+// Where the focus has come to a widget that carries the news as its
+// description (Stoppen, at the start), the screen reader reads it there; an
+// announcement would say it twice.
 void announce(QWidget* w, const QString& text) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (FocusArrival::instance().carries(text)) return;
     QAccessibleAnnouncementEvent announcement(w, text);
     announcement.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
     QAccessible::updateAccessibility(&announcement);
@@ -372,6 +468,9 @@ void announce(QWidget* w, const QString& text) {
 void describeForAssistiveTechnology(FormWidget& window) {
     static const bool installed = [] {
         QAccessible::installFactory(factory);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        FocusArrival::instance();  // follows the focus from the first window on
+#endif
         return true;
     }();
     (void)installed;
@@ -395,6 +494,30 @@ void Announcer::follow(FormWidget& window, const Form& form) {
         QAccessible::updateAccessibility(&changed);
         announce(w, qs(form.control(row).text()));
     }
+    refreshFocusDescription(window);
+}
+
+// A screen reader keeps what it has read of an object until told of a change
+// (Orca 48's where-am-I read a start's news on Stoppen long after the status
+// line counted on). A change of the description itself would be spoken each
+// second; the focused state told again makes it read the focus afresh in
+// silence. Orca 43 asks each time.
+void Announcer::refreshFocusDescription(FormWidget& window) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus->window() != &window) return;
+    const QString description = FocusArrival::instance().description(focus);
+    if (focus == described_ && description != description_) {
+        QAccessible::State focused;
+        focused.focused = true;
+        QAccessibleStateChangeEvent changed(focus, focused);
+        QAccessible::updateAccessibility(&changed);
+    }
+    described_ = focus;
+    description_ = description;
+#else
+    (void)window;
+#endif
 }
 
 }  // namespace tarvix::qt

@@ -7,6 +7,10 @@
 // their names.
 #pragma once
 
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
 #include <vector>
 
 #include "form.hpp"
@@ -26,7 +30,11 @@ public:
     void follow(FormWidget& window, const Form& form);
 
 private:
+    void refreshFocusDescription(FormWidget& window);
+
     std::vector<unsigned> seen_;
+    QPointer<QWidget> described_;
+    QString description_;
 };
 
 }  // namespace tarvix::qt

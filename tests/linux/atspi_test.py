@@ -266,6 +266,13 @@ def check_reading(w):
 
     mode = find(w, "Modus", pyatspi.ROLE_COMBO_BOX)
     check(text_of(mode) == "Herunterfahren", "the mode list reads its entry as its text: %r" % text_of(mode))
+    try:
+        selection = mode.querySelection()
+    except NotImplementedError:
+        selection = None  # Qt 6.4 offers none
+    if selection is not None:
+        chosen = [selection.getSelectedChild(i).name for i in range(selection.nSelectedChildren)]
+        check(chosen == ["Herunterfahren"], "the mode list's selection is its entry: %r" % chosen)
 
 
 def application_answers(w):

@@ -35,7 +35,7 @@ def check(ok, what):
 
 
 def known_gap(ok, what):
-    """What Orca 43 does not speak yet; shown, not failed."""
+    """What this Orca does not speak yet; shown, not failed."""
     print(("ok   " if ok else "GAP  ") + what, flush=True)
     if not ok:
         gaps.append(what)
@@ -100,6 +100,15 @@ def step(speech, what, action, pattern, seconds=10):
     print("  %-40s %s" % (what, " | ".join(heard)), flush=True)
     return heard
 
+
+def orca_major():
+    found = subprocess.run(["/usr/bin/python3", "-c", "from orca import orca_platform; print(orca_platform.version)"],
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    m = re.match(r"(\d+)", found.stdout.strip())
+    return int(m.group(1)) if m else 0
+
+
+ORCA_MAJOR = orca_major()
 
 # What a focus stop ends in; Orca 43 says "push button", Orca 48 "button".
 FOCUS = r"(button|text|combo box)"
@@ -188,7 +197,10 @@ def drive(speech):
 
     tab_to(speech, r"^Modus combo box")
     heard = step(speech, "Down on the mode list", lambda: key("Down"), r"Neustart", 5)
-    known_gap(any("Neustart" in u for u in heard), "the chosen mode is spoken as the closed list changes: %r" % heard)
+    # Orca 43 takes a closed list's entry from a selection, which Qt 6.4
+    # cannot offer; Orca 48 and Qt 6.8 have it.
+    (check if ORCA_MAJOR >= 48 else known_gap)(
+        any("Neustart" in u for u in heard), "the chosen mode is spoken as the closed list changes: %r" % heard)
     step(speech, "Tab", lambda: key("Tab"), r"button", WAIT)
     heard = step(speech, "Shift+Tab back to the mode list", lambda: key("shift+Tab"), r"Neustart", WAIT)
     check(said(heard, r"\bNeustart\.?$"), "the chosen mode is spoken on the list: %r" % heard)
@@ -273,7 +285,7 @@ def main(argv):
             show_tail("Orca's output", orca_out)
             show_tail("Orca's debug output", speech_log)
             return 1
-        check(True, "Orca speaks")
+        check(True, "Orca %d speaks" % ORCA_MAJOR)
         time.sleep(1)
         speech.new()
         tarvix = subprocess.Popen([program], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
