@@ -242,9 +242,16 @@ def show_tail(what, path, lines=30):
 
 def main(argv):
     program = argv[1]
+    # Orca will not start beside another Orca anywhere on the machine: another
+    # clone's run of this test ends within minutes, a user's own Orca does not.
+    waited = time.monotonic()
     if orca_running():
-        print("another Orca runs on this machine; Orca will not start beside it")
-        return 1
+        print("another Orca runs on this machine; waiting up to 4 min for it to end", flush=True)
+    while orca_running():
+        if time.monotonic() - waited > 240:
+            print("another Orca still runs on this machine; Orca will not start beside it")
+            return 1
+        time.sleep(1)
     home = tempfile.mkdtemp(prefix="tarvix-orca-")
     runtime = os.path.join(home, "run")
     os.makedirs(runtime, mode=0o700)
