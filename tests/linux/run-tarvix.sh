@@ -36,6 +36,9 @@ shot="${TARVIX_RUN_SHOT:-$repo/build/run.png}"
     /usr/bin/import -display "$DISPLAY" -window root "$shot" 2>/dev/null && echo "Screenshot: $shot"
 ) &
 shooter=$!
+# Out of the job table: ended early by Ctrl+C during the splash, it would
+# otherwise be reported as "Terminated" on the way out.
+disown "$shooter"
 "$exe"
 rc=$?
 kill "$shooter" 2>/dev/null
