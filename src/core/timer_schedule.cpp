@@ -5,9 +5,9 @@
 namespace tarvix {
 
 void TimerSchedule::follow(const Form& form, Ns since) {
-    if (spec_ != &form.spec() || entries_.size() < form.controlCount()) {
+    if (spec_ != &form.spec()) {
         spec_ = &form.spec();
-        if (entries_.size() < form.controlCount()) entries_.resize(form.controlCount());
+        entries_.resize(form.controlCount());
         timers_.clear();
         for (std::size_t row = 0; row < form.controlCount(); ++row)
             if (form.control(row).kind() == Kind::Timer) timers_.push_back(row);

@@ -40,12 +40,10 @@ public:
     // shell's boundary (atBoundary): an exception ends the program.
     template <class Event>
     void forward(Event&& event) noexcept {
-        const auto run = [&] {
-            const WindowClock::Event moment;
-            event(app_);
+        apply([&](App& app) {
+            event(app);
             sync();
-        };
-        atBoundary(failed_, run, [this](const std::exception_ptr&) noexcept { fail(); });
+        });
     }
     // The same in two steps, for ticks due together: each event alone, then
     // every window brought in line once.

@@ -55,14 +55,10 @@ public:
     // exception gets past: one that reaches here ends the program (fail).
     template <class Event>
     void forward(Event&& event) noexcept {
-        atBoundary(
-            failed_,
-            [&] {
-                const WindowClock::Event moment;
-                event(app_);
-                sync();
-            },
-            [this](const std::exception_ptr& why) noexcept { fail(why); });
+        apply([&](App& app) {
+            event(app);
+            sync();
+        });
     }
     // The same in two steps, for ticks due together: each event alone, then
     // every window brought in line once.
