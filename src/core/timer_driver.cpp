@@ -13,6 +13,8 @@ TimerSchedule::Ns now() {
         .count();
 }
 
+constexpr TimerSchedule::Ns kMs = 1'000'000;
+
 // The moment the running event began; none between events.
 std::optional<TimerSchedule::Ns>& eventMoment() {
     static std::optional<TimerSchedule::Ns> moment;
@@ -56,7 +58,13 @@ bool TimerDriver::tickNow(std::size_t row) {
 
 void TimerDriver::wake() {
     const Event moment;
-    armedKnown_ = false;
+    // A one-shot timer is spent; a repeating one goes off an interval after
+    // this moment (or, a whole interval late, from now: then before the next
+    // moment due, which is set afresh below).
+    if (every_ > 0 && armedKnown_)
+        goesOff_ += every_;
+    else
+        armedKnown_ = false;
     bool delivered = false;
     // A handler may open a box whose own loop delivers further ticks, each
     // taken before it is delivered; the windows are in line before any box.
@@ -74,21 +82,33 @@ void TimerDriver::wake() {
 
 void TimerDriver::deliver(const TimerSchedule::Due& due) {
     const auto outer = std::exchange(ticking_, due.at);
+    // Qt sends no tick of a timer while its last one is being handled: a box
+    // that a handler opens needs a timer started afresh for its own loop.
+    const bool outerDelivering = std::exchange(delivering_, true);
     // The next timer due is taken from what this tick left: one it stopped
     // or restarted does not tick now.
     if (const Form* form = tick_(due.row); form && !stopped_) schedule_.follow(*form, *ticking_);
     ticking_ = outer;
+    delivering_ = outerDelivering;
 }
 
 void TimerDriver::arm() {
     const auto next = stopped_ ? std::nullopt : schedule_.next();
     // Every event follows the timers, and most change nothing: setting a
     // toolkit's timer anew costs more than the rest of such an event.
-    if (armedKnown_ && next == armedFor_) return;
-    armedKnown_ = setTimer(
-        next ? std::optional<std::int64_t>(std::max<TimerSchedule::Ns>(0, (*next - now() + 999'999) / 1'000'000))
-             : std::nullopt);
+    if (armedKnown_ && !(every_ > 0 && delivering_)) {
+        if (every_ == 0 && next == armedFor_) return;
+        // Going off within the millisecond after the moment, as a timer set
+        // for it now would.
+        if (every_ > 0 && next && goesOff_ >= *next && goesOff_ - *next < kMs) return;
+    }
+    const TimerSchedule::Ns at = now();
+    const auto ms = next ? std::optional<std::int64_t>(std::max<TimerSchedule::Ns>(0, (*next - at + kMs - 1) / kMs))
+                         : std::nullopt;
+    armedKnown_ = setTimer(ms);
     armedFor_ = next;
+    every_ = armedKnown_ && ms && *ms > 0 && repeats() ? *ms * kMs : 0;
+    goesOff_ = at + every_;
 }
 
 }  // namespace tarvix

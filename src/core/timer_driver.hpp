@@ -59,6 +59,12 @@ protected:
     // (rounded up, so that it never finds nothing due), or stops it; false
     // when it could not, so that the next event tries again.
     virtual bool setTimer(std::optional<std::int64_t> ms) = 0;
+    // The real timer goes off again every `ms` after it went off (for ms > 0),
+    // counted from the moment it was due, as Qt's precise timers do. The
+    // driver then leaves it running while the moments due fall on its beat,
+    // as a waiting run's do: restarting a toolkit's timer costs more than the
+    // rest of such a wake-up.
+    virtual bool repeats() const { return false; }
 
 private:
     void deliver(const TimerSchedule::Due& due);
@@ -72,6 +78,12 @@ private:
     // that is known.
     std::optional<TimerSchedule::Ns> armedFor_;
     bool armedKnown_ = true;
+    // A repeating real timer: when it goes off next (on this clock, at most
+    // microseconds before the toolkit's), and its interval; 0 when it does
+    // not repeat.
+    TimerSchedule::Ns goesOff_ = 0;
+    TimerSchedule::Ns every_ = 0;
+    bool delivering_ = false;
     bool stopped_ = false;
 };
 

@@ -22,6 +22,7 @@ public:
 
 private:
     bool setTimer(std::optional<std::int64_t> ms) override;
+    bool repeats() const override { return true; }
 
     QTimer timer_;
 };

@@ -1,7 +1,8 @@
 // One real timer for a window's timers, on the real clock: the ticks due
 // together reach the core one by one and the windows once, a tick that
 // restarts the timer due with it keeps that one from ticking, and the toolkit's
-// timer is set only when its moment moves.
+// timer is set only when its moment moves, and a repeating one is left
+// running while the moments fall on its beat.
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -21,13 +22,17 @@ public:
     using TimerDriver::wake;
 
     std::vector<std::optional<std::int64_t>> sets;
+    std::vector<std::chrono::steady_clock::time_point> setAt;
     bool accepts = true;
+    bool repeating = false;
 
 protected:
     bool setTimer(std::optional<std::int64_t> ms) override {
         sets.push_back(ms);
+        setAt.push_back(std::chrono::steady_clock::now());
         return accepts;
     }
+    bool repeats() const override { return repeating; }
 };
 
 class OneClock : public TarvixTest {
@@ -46,11 +51,30 @@ protected:
         ticks.emplace_back();
         driver.wake();
     }
+    // As Qt's repeating precise timer: due one interval after it was set, then
+    // one interval after each moment it was due, or from now when that has
+    // passed already.
+    void goOff(std::chrono::milliseconds lateBy = {}) {
+        ASSERT_TRUE(driver.sets.back());
+        const std::chrono::milliseconds every(*driver.sets.back());
+        if (driver.sets.size() != setsSeen_) {
+            setsSeen_ = driver.sets.size();
+            due_ = driver.setAt.back() + every;
+        } else {
+            due_ += every;
+            if (due_ < std::chrono::steady_clock::now()) due_ = std::chrono::steady_clock::now() + every;
+        }
+        std::this_thread::sleep_until(due_ + lateBy);
+        ticks.emplace_back();
+        driver.wake();
+    }
     std::string nameOf(std::size_t r) { return std::string(mainForm().spec().controls[r].name); }
 
     std::vector<std::vector<std::string>> ticks;
     std::vector<std::string> statusAtSettle;
     std::vector<Color> colorAtSettle;
+    std::size_t setsSeen_ = 0;
+    std::chrono::steady_clock::time_point due_;
     std::function<void(const std::string&)> alsoOnTick = [](const std::string&) {};
     RecordingDriver driver{[this](std::size_t r) -> const Form* {
                                ticks.back().push_back(nameOf(r));
@@ -111,6 +135,51 @@ TEST_F(OneClock, TheToolkitsTimerIsSetOnlyWhenItsMomentMovesOrItCouldNotBeSet) {
     EXPECT_EQ(driver.sets.size(), 4u);
     driver.follow(mainForm());
     EXPECT_EQ(driver.sets.size(), 4u);
+}
+
+class RepeatingClock : public OneClock {
+protected:
+    void SetUp() override {
+        driver.repeating = true;
+        OneClock::SetUp();
+    }
+};
+
+TEST_F(RepeatingClock, IsLeftRunningWhileTheMomentsFallOnItsBeat) {
+    for (int i = 0; i < 6; ++i) goOff();
+    EXPECT_EQ(ticks,
+              (std::vector<std::vector<std::string>>{
+                  {"tblink"}, {"Timer1", "tblink2"}, {"tblink"}, {"Timer1", "tblink2"}, {"tblink"}, {"Timer1", "tblink2"}}));
+    // Set at the start, perhaps a millisecond short of the beat, and then
+    // from a moment on it; never again while the run waits.
+    ASSERT_LE(driver.sets.size(), 2u);
+    EXPECT_EQ(driver.sets.back(), 500);
+
+    click("cmd_stop");
+    driver.follow(mainForm());
+    EXPECT_FALSE(driver.sets.back()) << "stopped with the run";
+}
+
+TEST_F(RepeatingClock, IsSetAfreshWhenItWentOffAWholeIntervalLate) {
+    goOff();
+    goOff();
+    const std::size_t before = driver.sets.size();
+    goOff(std::chrono::milliseconds(600));
+    EXPECT_EQ(driver.sets.size(), before + 1);
+    ASSERT_TRUE(driver.sets.back());
+    EXPECT_LT(*driver.sets.back(), 500) << "the next moment of the beat, not a whole interval from now";
+}
+
+TEST_F(RepeatingClock, IsSetAfreshForABoxThatATickOpens) {
+    goOff();
+    goOff();
+    const std::size_t before = driver.sets.size();
+    // A box's loop would get no tick of a timer whose tick is being handled.
+    alsoOnTick = [this](const std::string& name) {
+        if (name == "tblink") driver.follow(mainForm());
+    };
+    goOff();
+    EXPECT_EQ(driver.sets.size(), before + 1);
 }
 
 }  // namespace
