@@ -1,9 +1,12 @@
 // Which controls of a window changed since a shell last brought their
-// widgets in line, by each control's changes(): a tick that only turns the
-// status line's colour touches that one widget, not all of them.
+// widgets in line, from the form's log: a tick that only turns the status
+// line's colour touches that one widget, and the others are not looked at.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <numeric>
 #include <vector>
 
 #include "form.hpp"
@@ -12,22 +15,27 @@ namespace tarvix {
 
 class ChangeFollower {
 public:
-    // The rows changed since the last call, in row order; every row when
-    // `all` (the toolkit may have changed widgets on its own).
+    // The rows changed or announced since the last call, in row order; every
+    // row when `all` (the toolkit may have changed widgets on its own), for
+    // another form, or when more changed than the log keeps.
     std::vector<std::size_t> changed(const Form& form, bool all) {
-        seen_.resize(form.controlCount(), 0);
+        const ChangeLog& log = form.changeLog();
         std::vector<std::size_t> rows;
-        for (std::size_t row = 0; row < form.controlCount(); ++row) {
-            const unsigned changes = form.control(row).changes();
-            if (!all && changes == seen_[row]) continue;
-            seen_[row] = changes;
-            rows.push_back(row);
+        if (!all && &form == form_ && log.since(seen_, [&rows](std::size_t row) { rows.push_back(row); })) {
+            std::sort(rows.begin(), rows.end());
+            rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        } else {
+            rows.resize(form.controlCount());
+            std::iota(rows.begin(), rows.end(), std::size_t{0});
         }
+        form_ = &form;
+        seen_ = log.count();
         return rows;
     }
 
 private:
-    std::vector<unsigned> seen_;
+    const Form* form_ = nullptr;
+    std::uint64_t seen_ = 0;
 };
 
 }  // namespace tarvix

@@ -34,7 +34,7 @@ void Control::setText(std::string text) {
     }
     if (text == text_) return;
     text_ = std::move(text);
-    ++changes_;
+    changed();
     changingByUser_ = false;
     if (spec_->kind == Kind::TextBox && onChange_) onChange_();
 }
@@ -42,7 +42,7 @@ void Control::setText(std::string text) {
 void Control::edited(std::string text) {
     if (text == text_) return;
     text_ = std::move(text);
-    ++changes_;
+    changed();
     changingByUser_ = true;
     // Cleared however Change leaves, so that a later spinner click is never
     // taken for the user's typing.
@@ -55,7 +55,7 @@ void Control::edited(std::string text) {
 
 void Control::setEnabled(bool on) {
     if (spec_->kind == Kind::Timer && on && !enabled_) ++armCount_;
-    if (on != enabled_) ++changes_;
+    if (on != enabled_) changed();
     enabled_ = on;
 }
 
@@ -63,26 +63,26 @@ void Control::setForeColor(Color c) {
     if (hasForeColor_ && c == foreColor_) return;
     foreColor_ = c;
     hasForeColor_ = true;
-    ++changes_;
+    changed();
 }
 
 void Control::setUnderline(bool on) {
     if (on == underline_) return;
     underline_ = on;
-    ++changes_;
+    changed();
 }
 
 void Control::setSelected(bool on) {
     if (on == selected_) return;
     selected_ = on;
-    ++changes_;
+    changed();
 }
 
 void Control::setValue(int v) {
     if (v < spec_->lowestValue() || v > spec_->highestValue()) throw std::out_of_range("spinner value out of range");
     if (v == value_) return;
     value_ = v;
-    ++changes_;
+    changed();
     if (onChange_) onChange_();
 }
 
@@ -106,7 +106,7 @@ void Control::spin(SpinAction action, int position) {
 
 void Control::setListIndex(int i) {
     if (i < -1 || i >= static_cast<int>(spec_->items.size())) return;
-    if (i != listIndex_) ++changes_;
+    if (i != listIndex_) changed();
     listIndex_ = i;
     text_ = i < 0 ? std::string() : std::string(spec_->items[static_cast<std::size_t>(i)]);
 }
@@ -115,7 +115,17 @@ void Control::setInterval(int ms) {
     // Setting the interval of a running timer starts it afresh.
     if (enabled_) ++armCount_;
     interval_ = ms;
+    changed();
+}
+
+void Control::changed() {
     ++changes_;
+    if (log_) log_->note(row_);
+}
+
+void Control::announce() {
+    ++announceCount_;
+    if (log_) log_->note(row_);
 }
 
 void Control::press() {

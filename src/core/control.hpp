@@ -7,6 +7,8 @@
 // code (Form) attaches handlers.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,6 +16,33 @@
 #include "layout.hpp"
 
 namespace tarvix {
+
+// Which rows of a window changed, newest last: a shell that follows the
+// window visits the row or two a tick changed, not all of them.
+class ChangeLog {
+public:
+    static constexpr std::size_t kKept = 64;
+
+    void note(std::size_t row) {
+        rows_[count_ % kKept] = static_cast<std::uint16_t>(row);
+        ++count_;
+    }
+    // Rows noted so far.
+    std::uint64_t count() const { return count_; }
+    // Calls `f` with each row noted after the first `seen`, a row perhaps
+    // more than once; false, calling nothing, when the log no longer holds
+    // them all.
+    template <class F>
+    bool since(std::uint64_t seen, F&& f) const {
+        if (seen > count_ || count_ - seen > kKept) return false;
+        for (std::uint64_t i = seen; i < count_; ++i) f(std::size_t{rows_[i % kKept]});
+        return true;
+    }
+
+private:
+    std::array<std::uint16_t, kKept> rows_{};
+    std::uint64_t count_ = 0;
+};
 
 // What the user did to a spinner.
 enum class SpinAction { UpperArrow, LowerArrow, Thumb };
@@ -93,7 +122,7 @@ public:
 
     // Marks the control's present state as news for assistive technology (a
     // run started, stopped or fired); a shell tells it whenever this moves.
-    void announce() { ++announceCount_; }
+    void announce();
     unsigned announceCount() const { return announceCount_; }
 
 private:
@@ -113,6 +142,11 @@ private:
     unsigned armCount_ = 0;
     unsigned changes_ = 0;
     unsigned announceCount_ = 0;
+    // The form's log, where the control's changes are noted under its row.
+    ChangeLog* log_ = nullptr;
+    std::size_t row_ = 0;
+
+    void changed();
 
     std::string text_;
     std::function<void()> onClick_;

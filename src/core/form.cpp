@@ -9,7 +9,11 @@ namespace tarvix {
 
 Form::Form(App& app, const WindowSpec& spec) : app_(app), spec_(&spec), caption_(spec.caption) {
     controls_.reserve(spec.controls.size());
-    for (const auto& c : spec.controls) controls_.push_back(std::make_unique<Control>(c));
+    for (const auto& c : spec.controls) {
+        controls_.push_back(std::make_unique<Control>(c));
+        controls_.back()->log_ = &changes_;
+        controls_.back()->row_ = controls_.size() - 1;
+    }
 }
 
 Control& Form::control(std::string_view name, int index) {

@@ -34,6 +34,9 @@ public:
     Control& control(std::string_view name, int index = -1);
     const Control& control(std::string_view name, int index = -1) const;
 
+    // The rows whose controls changed or were announced, in order.
+    const ChangeLog& changeLog() const { return changes_; }
+
     // Where the focus goes when the window opens or comes back with no usable
     // focus: the first enabled tab stop in tab order; nullopt when none.
     std::optional<std::size_t> firstTabStop() const;
@@ -68,6 +71,7 @@ private:
     // Each control where it was made: the shells follow every row after each
     // event, and a deque's index costs more than the comparison it serves.
     std::vector<std::unique_ptr<Control>> controls_;
+    ChangeLog changes_;
     std::optional<std::size_t> focus_;
 };
 

@@ -137,8 +137,14 @@ Reply RemoteRequests::start(const Request& r) {
 }
 
 bool RemoteRequests::refresh() {
+    const bool waiting = runState() == RunState::Waiting;
+    // A countdown waiting as before, in the same mode: each tick of it comes
+    // here, and nothing said of it has changed.
+    if (waiting && state_.waiting && run_ == runKey() && app_.main()->run().countdown() &&
+        app_.main()->cmbmodus.text() == state_.mode)
+        return false;
     State next;
-    if (runState() == RunState::Waiting) {
+    if (waiting) {
         MainForm* m = app_.main();
         const Run& run = m->run();
         next.waiting = true;

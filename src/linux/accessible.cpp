@@ -480,9 +480,9 @@ void describeForAssistiveTechnology(FormWidget& window) {
             if (const auto name = fixedAccessibleName(ws, row); !name.empty()) w->setAccessibleName(qs(name));
 }
 
-void Announcer::follow(FormWidget& window, const Form& form) {
+void Announcer::follow(FormWidget& window, const Form& form, const std::vector<std::size_t>& rows) {
     seen_.resize(form.controlCount(), 0);
-    for (std::size_t row = 0; row < form.controlCount(); ++row) {
+    for (std::size_t row : rows) {
         const unsigned count = form.control(row).announceCount();
         // Fewer than seen: a window built ahead now serves a new core window.
         const bool news = count > seen_[row];

@@ -27,7 +27,8 @@ void describeForAssistiveTechnology(FormWidget& window);
 // (Control::announce): the start, stop and firing of a run, not every tick.
 class Announcer {
 public:
-    void follow(FormWidget& window, const Form& form);
+    // `rows`: those changed or announced since the last call.
+    void follow(FormWidget& window, const Form& form, const std::vector<std::size_t>& rows);
 
 private:
     void refreshFocusDescription(FormWidget& window);

@@ -34,7 +34,7 @@ void FormWidget::sync(const Form& form) {
         if (QWidget* w = controls_[row]; w && form.control(row).enabled() && !w->isEnabled()) w->setEnabled(true);
     for (std::size_t row : rows) syncControl(row, form.control(row));
     clock_.follow(form);
-    announcer_.follow(*this, form);
+    announcer_.follow(*this, form, rows);
 }
 
 void FormWidget::syncControl(std::size_t row, const Control& c) {
