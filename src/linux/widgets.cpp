@@ -129,12 +129,19 @@ bool LabelWidget::swapDigits(const QString& text) {
     if (!digitsSwappable_ || text.size() != text_.size()) return false;
     for (qsizetype i = 0; i < text.size(); ++i)
         if (text[i] != text_[i] && !(isDigit(text[i]) && isDigit(text_[i]))) return false;
+    // Each run's glyphs copied and set once, however many of its digits change.
+    QList<quint32> glyphs;
+    qsizetype run = runs_.size();
     for (const DigitGlyph& d : digits_) {
         if (text[d.at] == text_[d.at]) continue;
-        QList<quint32> glyphs = runs_[d.run].glyphIndexes();
+        if (d.run != run) {
+            if (run < runs_.size()) runs_[run].setGlyphIndexes(glyphs);
+            run = d.run;
+            glyphs = runs_[run].glyphIndexes();
+        }
         glyphs[d.glyph] = digitGlyphs_[static_cast<std::size_t>(text[d.at].digitValue())];
-        runs_[d.run].setGlyphIndexes(glyphs);
     }
+    if (run < runs_.size()) runs_[run].setGlyphIndexes(glyphs);
     return true;
 }
 
