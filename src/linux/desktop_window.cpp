@@ -1,10 +1,13 @@
 #include "desktop_window.hpp"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QScreen>
 #include <QWidget>
 
 #include <cstddef>
+#include <future>
+#include <optional>
 
 #include "placement.hpp"
 #include "widgets.hpp"
@@ -24,6 +27,16 @@ QString resourceIn(const char* const (&table)[N], E e) {
     return i < N && table[i] ? QString::fromLatin1(table[i]) : QString();
 }
 
+struct Preloaded {
+    Picture picture;
+    std::future<QImage> image;
+};
+
+std::optional<Preloaded>& preloaded() {
+    static std::optional<Preloaded> p;
+    return p;
+}
+
 ScreenRect screenRect(const QRect& r) {
     return {r.x(), r.y(), r.width(), r.height()};
 }
@@ -36,6 +49,27 @@ QString resourceOf(Picture p) {
 
 QString resourceOf(Icon icon) {
     return resourceIn(kIcons, icon);
+}
+
+PicturePreload::PicturePreload(Picture picture) {
+    const QString path = resourceOf(picture);
+    if (path.isEmpty() || preloaded()) return;
+    // QImage, unlike QPixmap, may be made on any thread.
+    preloaded() = Preloaded{picture, std::async(std::launch::async, [path] { return QImage(path); })};
+}
+
+PicturePreload::~PicturePreload() {
+    preloaded().reset();  // waits for the thread
+}
+
+QPixmap pixmapOf(Picture picture) {
+    if (auto& p = preloaded(); p && p->picture == picture) {
+        const QImage image = p->image.get();
+        p.reset();
+        if (!image.isNull()) return QPixmap::fromImage(image);
+    }
+    const QString path = resourceOf(picture);
+    return path.isEmpty() ? QPixmap() : QPixmap(path);
 }
 
 Qt::WindowFlags windowFlags(const WindowSpec& ws) {

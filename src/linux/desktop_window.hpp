@@ -3,6 +3,7 @@
 // the screen, all read from the window's layout table.
 #pragma once
 
+#include <QPixmap>
 #include <QString>
 #include <Qt>
 
@@ -15,6 +16,22 @@ namespace tarvix::qt {
 // The Qt resource of a picture or icon; empty for None.
 QString resourceOf(Picture picture);
 QString resourceOf(Icon icon);
+
+// Decodes a picture on another thread while it lives, so that the picture is
+// ready when its window is built: the splash's picture while the session bus
+// is asked whether the program runs already. Made after the application and
+// gone before it, as the decoding thread uses the application's plugins.
+class PicturePreload {
+public:
+    explicit PicturePreload(Picture picture);
+    ~PicturePreload();
+    PicturePreload(const PicturePreload&) = delete;
+    PicturePreload& operator=(const PicturePreload&) = delete;
+};
+
+// The picture as a pixmap: the one preloaded, waited for if need be, or
+// read now. Null for None.
+QPixmap pixmapOf(Picture picture);
 
 Qt::WindowFlags windowFlags(const WindowSpec& ws);
 

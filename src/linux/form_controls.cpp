@@ -23,7 +23,7 @@ void FormWidget::build(const Form& form) {
     setFont(qtFont(ws.font));
     setMouseTracking(true);
     if (const QString icon = resourceOf(ws.icon); !icon.isEmpty()) setWindowIcon(QIcon(icon));
-    if (ws.picture != Picture::None) picture_ = QPixmap(resourceOf(ws.picture));
+    if (ws.picture != Picture::None) picture_ = pixmapOf(ws.picture);
     setFixedSize(pixels(ws.clientWidth), pixels(ws.clientHeight));
 
     const auto rows = ws.controls;
@@ -148,7 +148,7 @@ QWidget* FormWidget::createControl(std::size_t row, const ControlSpec& c, const 
             auto* w = new QLabel(this);
             w->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
             w->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            if (c.picture != Picture::None) w->setPixmap(QPixmap(resourceOf(c.picture)));
+            if (c.picture != Picture::None) w->setPixmap(pixmapOf(c.picture));
             return w;
         }
         case Kind::Line:

@@ -11,6 +11,7 @@
 #include "application.hpp"
 #include "command_line.hpp"
 #include "control_channel.hpp"
+#include "desktop_window.hpp"
 #include "display.hpp"
 #include "instance_client.hpp"
 #include "linux_platform.hpp"
@@ -59,6 +60,8 @@ int main(int argc, char** argv) {
     // so that no option of its own (-reverse, -stylesheet) changes the
     // windows. Its environment variables still reach it.
     tarvix::qt::Application qtApp(qtArgc, qtArgv);
+    // Decoded meanwhile: asking the session bus below mostly waits.
+    const tarvix::qt::PicturePreload splashPicture(tarvix::startWindow().picture);
     QGuiApplication::setApplicationName(TARVIX_TITLE);
     QGuiApplication::setApplicationDisplayName(TARVIX_TITLE);
     QGuiApplication::setDesktopFileName(TARVIX_APP_ID);
