@@ -46,6 +46,11 @@ void TimerDriver::stop() {
     arm();
 }
 
+void TimerDriver::restart() {
+    schedule_.clear();
+    arm();
+}
+
 bool TimerDriver::tickNow(std::size_t row) {
     const auto due = schedule_.take(row, now());
     if (!due) return false;

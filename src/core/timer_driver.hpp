@@ -32,6 +32,9 @@ public:
     void follow(const Form& form);
     // No more ticks.
     void stop();
+    // Forgets the timers followed so far: a window built ahead from its
+    // layout table now serves the core's own, whose timers start now.
+    void restart();
     bool running(std::size_t row) const { return schedule_.running(row); }
     // Delivers the tick of a running timer at once, as if its moment had
     // come; false when it does not run.

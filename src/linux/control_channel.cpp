@@ -42,14 +42,26 @@ BusLocator channel() {
 }
 
 ControlChannel::ControlChannel(qt::Shell& shell, App& app)
-    : shell_(shell), remote_(app), bus_(QDBusConnection::sessionBus()) {}
+    : shell_(shell), remote_(app), bus_(QString()) {}
 
 ControlChannel::~ControlChannel() {
+    if (claiming_.valid()) claiming_.wait();
     shell_.onSynced = nullptr;
     if (registered_) bus_.unregisterObject(channelPath());
 }
 
+void ControlChannel::beginClaim() {
+    claiming_ = std::async(std::launch::async, [this] { return claim(); });
+}
+
+ControlChannel::Claim ControlChannel::claimed() {
+    const Claim c = claiming_.valid() ? claiming_.get() : claim();
+    if (c == Claim::Owner) shell_.onSynced = [this] { publish(); };
+    return c;
+}
+
 ControlChannel::Claim ControlChannel::claim() {
+    bus_ = QDBusConnection::sessionBus();
     if (!bus_.isConnected() || !bus_.interface()) return Claim::NoBus;
     // The object first: a call that comes the moment the name is ours finds it.
     registered_ = bus_.registerVirtualObject(channelPath(), this);
@@ -60,10 +72,7 @@ ControlChannel::Claim ControlChannel::claim() {
     const auto reply = bus_.interface()->registerService(QString::fromLatin1(kChannelName),
                                                          QDBusConnectionInterface::DontQueueService,
                                                          QDBusConnectionInterface::DontAllowReplacement);
-    if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
-        shell_.onSynced = [this] { publish(); };
-        return Claim::Owner;
-    }
+    if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) return Claim::Owner;
     bus_.unregisterObject(channelPath());
     registered_ = false;
     if (!reply.isValid()) {

@@ -9,6 +9,8 @@
 #include <QDBusConnection>
 #include <QDBusVirtualObject>
 
+#include <future>
+
 #include "bus_locator.hpp"
 #include "remote_requests.hpp"
 
@@ -34,9 +36,12 @@ public:
     ~ControlChannel() override;
 
     // Puts the object on the session bus and asks for the name, without
-    // queueing: Taken when another instance holds it (the object is gone
-    // again then), NoBus when there is no session bus.
-    Claim claim();
+    // queueing, on another thread: the bus's answers come while the first
+    // window is being built.
+    void beginClaim();
+    // Waits for the claim begun: Taken when another instance holds the name
+    // (the object is gone again then), NoBus when there is no session bus.
+    Claim claimed();
     // The request of this process's own command line, in this instance.
     Reply handleHere(const Request& r);
 
@@ -47,12 +52,16 @@ private:
     // After every event: the State property's news, if any.
     void publish();
     QDBusMessage answer(const QDBusMessage& m);
+    // The claim itself; only the thread of beginClaim touches the bus and
+    // registered_ until claimed() has its answer.
+    Claim claim();
 
     qt::Shell& shell_;
     RemoteRequests remote_;
     RemoteRequests::State published_;
     QDBusConnection bus_;
     bool registered_ = false;
+    std::future<Claim> claiming_;
 };
 
 }  // namespace tarvix::freedesktop

@@ -70,6 +70,7 @@ void FormWidget::prepare() {
 void FormWidget::adopt(unsigned generation, const Form& form) {
     generation_ = generation;
     syncAll_ = true;
+    clock_.restart();
     sync(form);
 }
 

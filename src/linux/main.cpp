@@ -80,9 +80,12 @@ int main(int argc, char** argv) {
     tarvix::App app(platform);
     tarvix::qt::Shell shell(app);
     platform.setModalHost(&shell);
-    // One instance a session: a second start hands its request over and ends.
+    // One instance a session: a second start hands its request over and ends,
+    // its splash built meanwhile but never shown.
     tarvix::freedesktop::ControlChannel channel(shell, app);
-    if (channel.claim() == tarvix::freedesktop::ControlChannel::Claim::Taken) {
+    channel.beginClaim();
+    shell.prepareStart();
+    if (channel.claimed() == tarvix::freedesktop::ControlChannel::Claim::Taken) {
         platform.setModalHost(nullptr);
         return printed(tarvix::freedesktop::askInstance(request));
     }

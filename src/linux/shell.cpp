@@ -60,8 +60,10 @@ void Shell::sync() {
 
 std::unique_ptr<FormWidget> Shell::make(WindowId id, const Form& form, unsigned generation) {
     std::unique_ptr<FormWidget> w;
-    if (id == WindowId::Main && preparedMain_) {
-        w = std::move(preparedMain_);
+    std::unique_ptr<FormWidget>* ahead =
+        id == WindowId::Main ? &preparedMain_ : id == WindowId::Start ? &preparedStart_ : nullptr;
+    if (ahead && *ahead) {
+        w = std::move(*ahead);
         w->adopt(generation, form);
     } else {
         w = std::make_unique<FormWidget>(*this, id, generation);
@@ -69,6 +71,17 @@ std::unique_ptr<FormWidget> Shell::make(WindowId id, const Form& form, unsigned 
     }
     w->present();
     return w;
+}
+
+void Shell::prepareStart() {
+    if (preparedStart_ || app_.loaded(WindowId::Start) || app_.ended()) return;
+    const Form design(app_, windowSpec(WindowId::Start));
+    auto w = std::make_unique<FormWidget>(*this, WindowId::Start, 0);
+    w->build(design);
+    // Not rendered ahead: its first paint is the one on screen.
+    w->ensurePolished();
+    w->winId();
+    preparedStart_ = std::move(w);
 }
 
 void Shell::firstPainted(WindowId id) {

@@ -33,6 +33,10 @@ public:
 
     // Loads the splash window and puts it on screen.
     void start();
+    // The splash's widgets and native window made ahead from its layout
+    // table, for start() to show: built while the session bus is asked
+    // whether the program runs already, and never shown if it does.
+    void prepareStart();
     // The event loop; returns when the program has ended.
     int run();
 
@@ -104,6 +108,7 @@ private:
     WindowSet<FormWidget> windows_;
     std::vector<QPointer<FormWidget>> dying_;
     std::unique_ptr<FormWidget> preparedMain_;
+    std::unique_ptr<FormWidget> preparedStart_;
     bool preparing_ = false;
     bool looping_ = false;
     bool quitting_ = false;

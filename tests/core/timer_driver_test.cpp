@@ -137,6 +137,16 @@ TEST_F(OneClock, TheToolkitsTimerIsSetOnlyWhenItsMomentMovesOrItCouldNotBeSet) {
     EXPECT_EQ(driver.sets.size(), 4u);
 }
 
+TEST_F(OneClock, ARestartCountsTheRunningTimersAfreshFromThen) {
+    // A window built ahead, whose timers ran since, now serves the core's own.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    driver.restart();
+    EXPECT_FALSE(driver.sets.back()) << "nothing runs until followed again";
+    driver.follow(mainForm());
+    ASSERT_TRUE(driver.sets.back());
+    EXPECT_GT(*driver.sets.back(), 400) << "the blink's 500 ms from now, not what was left of them";
+}
+
 class RepeatingClock : public OneClock {
 protected:
     void SetUp() override {
