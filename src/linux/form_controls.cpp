@@ -23,7 +23,7 @@ void FormWidget::build(const Form& form) {
     setFont(qtFont(ws.font));
     setMouseTracking(true);
     if (const QString icon = resourceOf(ws.icon); !icon.isEmpty()) setWindowIcon(QIcon(icon));
-    if (ws.picture != Picture::None) picture_ = pixmapOf(ws.picture);
+    pictureDue_ = ws.picture;
     setFixedSize(pixels(ws.clientWidth), pixels(ws.clientHeight));
 
     const auto rows = ws.controls;

@@ -136,6 +136,7 @@ bool FormWidget::eventFilter(QObject* watched, QEvent* event) {
 
 void FormWidget::paintEvent(QPaintEvent*) {
     if (!std::exchange(painted_, true)) shell_.firstPainted(id_);
+    if (pictureDue_ != Picture::None) picture_ = pixmapOf(std::exchange(pictureDue_, Picture::None));
     if (picture_.isNull()) return;
     // At its own size from the top-left corner, cut off by the client area.
     QPainter p(this);

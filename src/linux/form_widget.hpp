@@ -87,6 +87,9 @@ private:
     bool retired_ = false;
     bool painted_ = false;
     QPixmap picture_;
+    // Taken at the first paint: the splash's picture, decoded on another
+    // thread meanwhile, is not waited for while the window is built.
+    Picture pictureDue_ = Picture::None;
     std::vector<QWidget*> controls_;
     ChangeFollower changes_;
     bool syncAll_ = true;
