@@ -18,9 +18,10 @@ QString resourceOf(Picture picture);
 QString resourceOf(Icon icon);
 
 // Decodes a picture on another thread while it lives, so that the picture is
-// ready when its window is built: the splash's picture while the session bus
-// is asked whether the program runs already. Made after the application and
-// gone before it, as the decoding thread uses the application's plugins.
+// ready when its window first paints: the splash's picture while the splash
+// is built and the session bus is asked whether the program runs already.
+// Made after the application and gone before it, as the decoding thread uses
+// the application's plugins.
 class PicturePreload {
 public:
     explicit PicturePreload(Picture picture);

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     // so that no option of its own (-reverse, -stylesheet) changes the
     // windows. Its environment variables still reach it.
     tarvix::qt::Application qtApp(qtArgc, qtArgv);
-    // Decoded meanwhile: asking the session bus below mostly waits.
+    // Decoded while the splash is built and the session bus is asked below.
     const tarvix::qt::PicturePreload splashPicture(tarvix::startWindow().picture);
     QGuiApplication::setApplicationName(TARVIX_TITLE);
     QGuiApplication::setApplicationDisplayName(TARVIX_TITLE);
