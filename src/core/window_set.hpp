@@ -122,14 +122,15 @@ private:
     bool again_ = false;
 };
 
-// The main window made ahead while the splash shows, as the layout table has
-// it at design time; the core's state, its Load handler's presets included,
-// comes when the core loads it. Nothing once it is made or loaded, or once the
-// program ends.
+// A window made ahead, as the layout table has it at design time: the main
+// window while the splash shows, the splash while the session is asked
+// whether the program runs already. The core's state, its Load handler's
+// presets included, comes when the core loads it. Nothing once it is made or
+// loaded, or once the program ends.
 template <class Window, class Build>
-void prepareMain(App& app, std::unique_ptr<Window>& prepared, Build&& build) {
-    if (prepared || app.loaded(WindowId::Main) || app.ended()) return;
-    const Form design(app, windowSpec(WindowId::Main));
+void prepareAhead(App& app, WindowId id, std::unique_ptr<Window>& prepared, Build&& build) {
+    if (prepared || app.loaded(id) || app.ended()) return;
+    const Form design(app, windowSpec(id));
     prepared = build(design);
 }
 

@@ -74,14 +74,14 @@ std::unique_ptr<FormWidget> Shell::make(WindowId id, const Form& form, unsigned 
 }
 
 void Shell::prepareStart() {
-    if (preparedStart_ || app_.loaded(WindowId::Start) || app_.ended()) return;
-    const Form design(app_, windowSpec(WindowId::Start));
-    auto w = std::make_unique<FormWidget>(*this, WindowId::Start, 0);
-    w->build(design);
-    // Not rendered ahead: its first paint is the one on screen.
-    w->ensurePolished();
-    w->winId();
-    preparedStart_ = std::move(w);
+    tarvix::prepareAhead(app_, WindowId::Start, preparedStart_, [this](const Form& design) {
+        auto w = std::make_unique<FormWidget>(*this, WindowId::Start, 0);
+        w->build(design);
+        // Not rendered ahead: its first paint is the one on screen.
+        w->ensurePolished();
+        w->winId();
+        return w;
+    });
 }
 
 void Shell::firstPainted(WindowId id) {
@@ -92,7 +92,7 @@ void Shell::firstPainted(WindowId id) {
 }
 
 void Shell::prepareMain() {
-    tarvix::prepareMain(app_, preparedMain_, [this](const Form& design) {
+    tarvix::prepareAhead(app_, WindowId::Main, preparedMain_, [this](const Form& design) {
         auto w = std::make_unique<FormWidget>(*this, WindowId::Main, 0);
         w->build(design);
         w->prepare();

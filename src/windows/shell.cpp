@@ -101,8 +101,9 @@ void Shell::firstFrameShown() {
 }
 
 void Shell::prepareMain() {
-    tarvix::prepareMain(
-        app_, preparedMain_, [this](const Form& design) { return FormWindow::create(*this, design, 0); });
+    tarvix::prepareAhead(app_, WindowId::Main, preparedMain_, [this](const Form& design) {
+        return FormWindow::create(*this, design, 0);
+    });
 }
 
 void Shell::modalBegins(std::optional<WindowId> ownerId) {
