@@ -119,7 +119,6 @@ void Control::setInterval(int ms) {
 }
 
 void Control::changed() {
-    ++changes_;
     if (log_) log_->note(row_);
 }
 

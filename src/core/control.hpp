@@ -102,10 +102,6 @@ public:
     // real timer whenever this moves.
     unsigned armCount() const { return armCount_; }
 
-    // Moves on with every change of the control's state, so that a shell
-    // brings only the widgets in line whose control changed.
-    unsigned changes() const { return changes_; }
-
     // Pressing the button (Value = True), by code or by the user: runs Click.
     void press();
     // The user's edit of a text box: takes the new text and runs Change.
@@ -140,9 +136,10 @@ private:
     int listIndex_ = -1;
     int interval_;
     unsigned armCount_ = 0;
-    unsigned changes_ = 0;
     unsigned announceCount_ = 0;
-    // The form's log, where the control's changes are noted under its row.
+    // The form's log, where every change of the control's state is noted
+    // under its row, so that a shell brings only the widgets in line whose
+    // control changed.
     ChangeLog* log_ = nullptr;
     std::size_t row_ = 0;
 

@@ -1,6 +1,8 @@
 // The event rules the windows' handlers rely on, on single controls.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -180,9 +182,9 @@ TEST(TimerFollower, RunsWhileEnabledAndStartsAfreshWhenTheCoreDid) {
 namespace tarvix {
 namespace {
 
-// A shell brings a widget in line only when its control's changes() moved:
-// every write that changes what the control shows moves it, and an equal
-// write does not.
+// A shell brings a widget in line only when its form's log noted the
+// control's row: every write that changes what the control shows is noted,
+// and an equal write is not.
 TEST(ControlChanges, MoveWithEveryChangeOfStateAndOnlyThen) {
     struct Case {
         const char* name;
@@ -212,12 +214,20 @@ TEST(ControlChanges, MoveWithEveryChangeOfStateAndOnlyThen) {
          {{"started", [](Control& c) { c.setEnabled(true); }, true},
           {"interval", [](Control& c) { c.setInterval(500); }, true}}},
     };
+    test::FakePlatform fake;
+    App app{fake};
     for (const auto& [name, cases] : table) {
-        Control c(*mainWindow().find(name, std::string_view(name) == "opt" ? 0 : -1));
+        Form form(app, mainWindow());
+        const int index = std::string_view(name) == "opt" ? 0 : -1;
+        Control& c = form.control(name, index);
+        const std::size_t row = mainWindow().rowOf(name, index);
         for (const Case& k : cases) {
-            const unsigned before = c.changes();
+            const std::uint64_t before = form.changeLog().count();
             k.write(c);
-            EXPECT_EQ(c.changes() != before, k.changes) << name << ": " << k.name;
+            std::vector<std::size_t> noted;
+            form.changeLog().since(before, [&noted](std::size_t r) { noted.push_back(r); });
+            EXPECT_EQ(!noted.empty(), k.changes) << name << ": " << k.name;
+            for (std::size_t r : noted) EXPECT_EQ(r, row) << name << ": " << k.name << ", under its own row";
         }
     }
 }
