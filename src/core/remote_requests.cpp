@@ -137,21 +137,19 @@ Reply RemoteRequests::start(const Request& r) {
 }
 
 bool RemoteRequests::refresh() {
-    const bool waiting = runState() == RunState::Waiting;
-    // A countdown waiting as before, in the same mode: each tick of it comes
-    // here, and nothing said of it has changed.
-    if (waiting && state_.waiting && run_ == runKey() && app_.main()->run().countdown() &&
-        app_.main()->cmbmodus.text() == state_.mode)
-        return false;
+    const bool sameRun = state_.waiting && run_ == runKey();
     State next;
-    if (waiting) {
+    if (runState() == RunState::Waiting) {
         MainForm* m = app_.main();
         const Run& run = m->run();
+        // A countdown waiting as before, in the same mode: each tick of it
+        // comes here, and nothing said of it has changed.
+        if (sameRun && run.countdown() && m->cmbmodus.text() == state_.mode) return false;
         next.waiting = true;
         next.mode = m->cmbmodus.text();
         if (!run.countdown()) {
             next.moment = isoText(run.zielZeit);
-        } else if (state_.waiting && run_ == runKey()) {
+        } else if (sameRun) {
             // A countdown's moment stays as reckoned at its start; the wall
             // clock's steps do not move it.
             next.moment = state_.moment;
